@@ -1,0 +1,144 @@
+// The display runtime: one clock, one display tree, and the subsystems that run on it.
+//
+// Order of work within one step at virtual time t (see `advance_to`):
+//   1. timers due at or before t, by due time, then creation order;
+//   2. tweens, set to their values at t; those that end call back, in start order;
+//   3. voices whose length has passed end;
+//   4. when a frame is due at t: every clip on the stage that plays moves one frame (pre-order,
+//      bottom child first; a clip made during this pass waits for the next frame), then every
+//      "every frame" handler runs, in subscription order.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "runtime/display.h"
+#include "runtime/events.h"
+#include "runtime/scheduler.h"
+#include "runtime/scope.h"
+#include "runtime/sound.h"
+#include "runtime/stage.h"
+#include "runtime/tween.h"
+
+namespace runtime {
+
+enum class IdleMode { Normal, KeepAwake };
+
+// What the app asks of the device; each backend implements it.
+class SystemServices {
+ public:
+  virtual ~SystemServices() = default;
+  virtual void set_idle_mode(IdleMode mode) = 0;
+  // Opens a web address in the browser; false when it cannot.
+  virtual bool open_url(const std::string& url) = 0;
+};
+
+// Whether `url` is an http or https address (the only kinds the app opens).
+bool is_web_address(const std::string& url);
+
+// A resource count per kind, for the orphan check and for `dump`.
+struct LiveCount {
+  std::size_t timers = 0;
+  std::size_t tweens = 0;
+  std::size_t handlers = 0;
+  std::size_t voices = 0;
+  std::size_t objects = 0;  // on the stage
+  std::size_t total() const { return timers + tweens + handlers + voices + objects; }
+};
+
+class Runtime {
+ public:
+  Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+  ~Runtime();
+
+  Scopes& scopes() { return scopes_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Tweens& tweens() { return tweens_; }
+  Events& events() { return events_; }
+  Sounds& sounds() { return sounds_; }
+  Stage& stage() { return *stage_; }
+  std::shared_ptr<Stage> stage_ptr() { return stage_; }
+
+  // Makes a display object owned by the current scope of creation.
+  template <class T, class... Args>
+  std::shared_ptr<T> make(Args&&... args) {
+    return std::make_shared<T>(*this, std::forward<Args>(args)...);
+  }
+  TweenBuilder tween(std::shared_ptr<DisplayObject> target) {
+    return TweenBuilder(*this, std::move(target));
+  }
+
+  // Time.
+  Millis now() const { return scheduler_.now(); }
+  std::int64_t frames_done() const { return frames_; }
+  Millis next_frame_time() const { return frame_due_time(frames_ + 1); }
+  // The earliest time at which something is due (a frame is always due at some point).
+  Millis next_event_time() const;
+  void advance(Millis ms) { advance_to(now() + ms); }
+  void advance_to(Millis t);
+  void step_frames(std::int64_t n) { advance_to(frame_due_time(frames_ + n)); }
+
+  // Timers and voices in the current module's name.
+  ResourceId delay(Millis ms, std::function<void()> fn, ScopeId scope);
+  ResourceId interval(Millis period, std::function<void()> fn, ScopeId scope);
+  VoiceId play_sound(const SoundLibrary& lib, const std::string& id, Millis offset, int repeats,
+                     ScopeId scope);
+
+  // The module on whose behalf code runs now; set around every callback.
+  Tag current_tag() const { return tag_; }
+  // Runs `fn` as module `tag`.
+  void run_as(Tag tag, const std::function<void()>& fn);
+  // The scope that new objects are owned by when nobody names one.
+  ScopeId creation_scope() const { return creation_scope_; }
+  void set_creation_scope(ScopeId s) { creation_scope_ = s; }
+
+  // Resources left that module `tag` made: the orphan count after it is unloaded.
+  LiveCount live_for(Tag tag);
+
+  // Change tracking, so a window redraws only when the picture changed.
+  void mark_changed() { ++changes_; }
+  std::uint64_t changes() const { return changes_; }
+
+  // Device services.
+  void set_system(SystemServices* s) { system_ = s; }
+  SystemServices* system() const { return system_; }
+  void set_idle_mode(IdleMode m);
+  IdleMode idle_mode() const { return idle_; }
+  // The last web address handed to the browser, or empty.
+  const std::string& last_url() const { return last_url_; }
+  // Opens an http or https address; refuses anything else with a line on stderr.
+  bool open_url(const std::string& url);
+  // The app loses or regains the foreground: runs the stage's handlers of those events.
+  void deactivate();
+  void activate();
+
+  // A content error (a missing sound, an unknown label): one line on stderr per distinct text.
+  void report(const std::string& message);
+  std::size_t reports() const { return reported_.size(); }
+
+ private:
+  void step();
+  void advance_clips();
+
+  Scopes scopes_;
+  Scheduler scheduler_;
+  Tweens tweens_;
+  Events events_;
+  Sounds sounds_;
+  std::shared_ptr<Stage> stage_;
+  std::int64_t frames_ = 0;
+  Tag tag_ = 0;
+  ScopeId creation_scope_ = kAppScope;
+  std::uint64_t changes_ = 1;
+  SystemServices* system_ = nullptr;
+  IdleMode idle_ = IdleMode::Normal;
+  std::string last_url_;
+  std::set<std::string> reported_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,118 @@
+#include "runtime/sound.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace runtime {
+
+const SoundAsset* SoundLibrary::find(const std::string& id) const {
+  auto it = assets_.find(id);
+  return it == assets_.end() ? nullptr : &it->second;
+}
+
+std::optional<Millis> wav_duration(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  auto u32 = [](const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  };
+  unsigned char head[12];
+  if (!in.read(reinterpret_cast<char*>(head), 12)) return std::nullopt;
+  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+    return std::nullopt;
+  }
+  std::uint32_t byte_rate = 0;
+  for (int guard = 0; guard < 64; ++guard) {
+    unsigned char chunk[8];
+    if (!in.read(reinterpret_cast<char*>(chunk), 8)) return std::nullopt;
+    std::uint32_t size = u32(chunk + 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return std::nullopt;
+      byte_rate = u32(fmt + 8);
+      in.seekg(size - 16 + (size & 1), std::ios::cur);
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (byte_rate == 0) return std::nullopt;
+      return static_cast<Millis>(static_cast<std::uint64_t>(size) * 1000 / byte_rate);
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+  return std::nullopt;
+}
+
+VoiceId Sounds::play(const SoundLibrary& library, const std::string& id, Millis offset,
+                     int repeats, ScopeId scope, Tag tag, Millis now) {
+  update(now);
+  const SoundAsset* asset = library.find(id);
+  if (asset == nullptr) return 0;
+  repeats = std::max(repeats, 1);
+  offset = std::max<Millis>(offset, 0);
+  Voice voice{id, 0, tag};
+  if (asset->duration > 0) {
+    offset = std::min(offset, asset->duration - 1);
+    voice.end = now + (asset->duration - offset) * repeats;
+  }
+  VoiceId vid = next_id_++;
+  voices_[vid] = voice;
+  log_.push_back({now, id, true});
+  if (device_ != nullptr) device_->start(vid, *asset, offset, repeats);
+  scopes_.attach(scope, *this, vid);
+  return vid;
+}
+
+void Sounds::end_voice(VoiceId voice, Millis now, bool tell_device) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  log_.push_back({now, it->second.id, false});
+  voices_.erase(it);
+  if (tell_device && device_ != nullptr) device_->stop(voice);
+}
+
+void Sounds::stop(VoiceId voice) { end_voice(voice, last_now_, true); }
+
+void Sounds::stop_all() {
+  while (!voices_.empty()) end_voice(voices_.begin()->first, last_now_, true);
+}
+
+void Sounds::update(Millis now) {
+  last_now_ = std::max(last_now_, now);
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (it->second.end != 0 && it->second.end <= last_now_) {
+      log_.push_back({it->second.end, it->second.id, false});
+      it = voices_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool Sounds::playing(const std::string& id) const {
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [&](const auto& kv) { return kv.second.id == id; });
+}
+
+std::size_t Sounds::playing_for(Tag tag) const {
+  return static_cast<std::size_t>(std::count_if(
+      voices_.begin(), voices_.end(), [tag](const auto& kv) { return kv.second.tag == tag; }));
+}
+
+std::vector<std::string> Sounds::playing_ids() const {
+  std::vector<std::string> ids;
+  for (const auto& [vid, v] : voices_) ids.push_back(v.id);
+  return ids;
+}
+
+std::vector<std::string> Sounds::take_started() {
+  std::vector<std::string> ids;
+  for (const SoundRecord& r : log_) {
+    if (r.started) ids.push_back(r.id);
+  }
+  log_.clear();
+  return ids;
+}
+
+}  // namespace runtime

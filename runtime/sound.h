@@ -1,0 +1,97 @@
+// Named sounds: a module's library, the voices playing now in virtual time, and the device
+// interface that a platform backend implements.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/scope.h"
+#include "runtime/types.h"
+
+namespace runtime {
+
+// One sound of a library: its id (class name), its file and its length.
+struct SoundAsset {
+  std::string id;
+  std::string path;
+  Millis duration = 0;
+};
+
+// The sounds of one module (or of the app), by id.
+class SoundLibrary {
+ public:
+  void add(SoundAsset asset) { assets_[asset.id] = std::move(asset); }
+  const SoundAsset* find(const std::string& id) const;
+  const std::map<std::string, SoundAsset>& assets() const { return assets_; }
+
+ private:
+  std::map<std::string, SoundAsset> assets_;
+};
+
+// Reads the length of a PCM WAV file from its header; nullopt when it is not one.
+std::optional<Millis> wav_duration(const std::string& path);
+
+using VoiceId = ResourceId;
+
+// Where voices are heard; the headless backend hears nothing.
+class SoundDevice {
+ public:
+  virtual ~SoundDevice() = default;
+  // Starts `asset` from `offset` ms, played `repeats` times in a row (each from the offset).
+  virtual void start(VoiceId voice, const SoundAsset& asset, Millis offset, int repeats) = 0;
+  virtual void stop(VoiceId voice) = 0;
+};
+
+// A sound started or stopped, as the sound log keeps it.
+struct SoundRecord {
+  Millis time = 0;
+  std::string id;
+  bool started = true;
+};
+
+// The voices playing now. A voice ends by itself when its length in virtual time has passed.
+class Sounds : public ResourceOwner {
+ public:
+  explicit Sounds(Scopes& scopes) : scopes_(scopes) {}
+  void set_device(SoundDevice* device) { device_ = device; }
+
+  // Plays `id` from `library`; 0 (and nothing heard) when the library lacks it.
+  VoiceId play(const SoundLibrary& library, const std::string& id, Millis offset, int repeats,
+               ScopeId scope, Tag tag, Millis now);
+  void stop(VoiceId voice);
+  void stop_all();
+  void cancel(ResourceId id) override { stop(id); }
+  bool alive(ResourceId id) const override { return voices_.count(id) != 0; }
+
+  // Ends the voices whose time is up.
+  void update(Millis now);
+  bool playing(const std::string& id) const;
+  std::size_t playing_count() const { return voices_.size(); }
+  std::size_t playing_for(Tag tag) const;
+  std::vector<std::string> playing_ids() const;
+
+  // Starts and stops since the previous `take_started`.
+  const std::vector<SoundRecord>& log() const { return log_; }
+  // The ids started since the previous call, oldest first; the log then starts afresh.
+  std::vector<std::string> take_started();
+
+ private:
+  struct Voice {
+    std::string id;
+    Millis end = 0;  // 0: never ends by itself (an asset of unknown length)
+    Tag tag = 0;
+  };
+  void end_voice(VoiceId voice, Millis now, bool tell_device);
+
+  Scopes& scopes_;
+  SoundDevice* device_ = nullptr;
+  std::map<VoiceId, Voice> voices_;
+  std::vector<SoundRecord> log_;
+  VoiceId next_id_ = 1;
+  Millis last_now_ = 0;
+};
+
+}  // namespace runtime
