@@ -36,7 +36,9 @@ DisplayObject::~DisplayObject() {
   }
 }
 
-void DisplayObject::changed() { rt_.mark_changed(); }
+void DisplayObject::changed() {
+  rt_.mark_changed();
+}
 
 void DisplayObject::set_x(double v) {
   if (x_ != v) x_ = v, changed();
@@ -79,8 +81,12 @@ void DisplayObject::set_mask(std::optional<Rect> r) {
   changed();
 }
 
-double DisplayObject::width() const { return content_bounds().w * std::abs(scale_x_); }
-double DisplayObject::height() const { return content_bounds().h * std::abs(scale_y_); }
+double DisplayObject::width() const {
+  return content_bounds().w * std::abs(scale_x_);
+}
+double DisplayObject::height() const {
+  return content_bounds().h * std::abs(scale_y_);
+}
 
 void DisplayObject::set_width(double w) {
   double cw = content_bounds().w;
@@ -215,7 +221,9 @@ Rect DisplayObject::content_bounds() const {
   return r;
 }
 
-Rect DisplayObject::stage_bounds() const { return stage_matrix().map_rect(content_bounds()); }
+Rect DisplayObject::stage_bounds() const {
+  return stage_matrix().map_rect(content_bounds());
+}
 
 bool DisplayObject::paint_contains(Point stage_point) const {
   Rect own = own_bounds();
@@ -231,7 +239,9 @@ ResourceId DisplayObject::on(EventType type, Handler fn, ScopeId scope) {
   return rt_.events().subscribe(*this, type, std::move(fn), scope);
 }
 
-void DisplayObject::off(ResourceId id) { rt_.events().cancel(id); }
+void DisplayObject::off(ResourceId id) {
+  rt_.events().cancel(id);
+}
 
 ScopeId DisplayObject::scope() {
   if (scope_ == 0) scope_ = rt_.scopes().create(destroyed_ ? 0 : owner_scope_);
@@ -261,7 +271,9 @@ std::string Clip::current_label() const {
   return {};
 }
 
-void Clip::add_label(std::string label, int frame) { labels_[std::move(label)] = frame; }
+void Clip::add_label(std::string label, int frame) {
+  labels_[std::move(label)] = frame;
+}
 
 std::optional<int> Clip::frame_of(std::string_view label) const {
   auto it = labels_.find(label);
@@ -269,7 +281,9 @@ std::optional<int> Clip::frame_of(std::string_view label) const {
   return it->second;
 }
 
-void Clip::set_frame_script(int frame, FrameScript fn) { scripts_[frame] = std::move(fn); }
+void Clip::set_frame_script(int frame, FrameScript fn) {
+  scripts_[frame] = std::move(fn);
+}
 
 std::size_t Clip::place(Placement p) {
   slots_.push_back({std::move(p), {}, false});
@@ -282,7 +296,9 @@ ObjectPtr Clip::placed(std::size_t index) const {
   return obj && obj->parent() == this ? obj : nullptr;
 }
 
-void Clip::play() { playing_ = true; }
+void Clip::play() {
+  playing_ = true;
+}
 
 void Clip::goto_and_stop(int frame) {
   playing_ = false;

@@ -280,7 +280,8 @@ class Clip : public DisplayObject {
 
   void stop() { playing_ = false; }
   void play();
-  // Jump to a frame (clamped to 1..total) or a label; an unknown label does nothing and is reported.
+  // Jump to a frame (clamped to 1..total) or a label; an unknown label does nothing and is
+  // reported.
   void goto_and_stop(int frame);
   void goto_and_play(int frame);
   bool goto_and_stop(std::string_view label);

@@ -67,8 +67,9 @@ void Events::forget(DisplayObject& obj) {
 }
 
 std::size_t Events::count_for(Tag tag) const {
-  return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(),
-                                                [tag](const auto& kv) { return kv.second.tag == tag; }));
+  return static_cast<std::size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(),
+                    [tag](const auto& kv) { return kv.second.tag == tag; }));
 }
 
 std::size_t Events::count_on(const DisplayObject& obj, EventType type) const {

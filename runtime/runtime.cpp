@@ -7,7 +7,8 @@ namespace runtime {
 
 bool is_web_address(const std::string& url) {
   std::string lower;
-  for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : url.substr(0, 8))
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::size_t rest = 0;
   if (lower.rfind("https://", 0) == 0) {
     rest = 8;
@@ -24,8 +25,7 @@ bool is_web_address(const std::string& url) {
   return true;
 }
 
-Runtime::Runtime()
-    : scheduler_(scopes_), tweens_(*this), events_(*this), sounds_(scopes_) {
+Runtime::Runtime() : scheduler_(scopes_), tweens_(*this), events_(*this), sounds_(scopes_) {
   stage_ = std::make_shared<Stage>(*this);
 }
 
@@ -129,7 +129,8 @@ void Runtime::set_idle_mode(IdleMode m) {
 
 bool Runtime::open_url(const std::string& url) {
   if (!is_web_address(url)) {
-    std::fprintf(stderr, "escape-trio: not opening '%s': only http and https addresses are opened\n",
+    std::fprintf(stderr,
+                 "escape-trio: not opening '%s': only http and https addresses are opened\n",
                  url.c_str());
     return false;
   }
@@ -137,9 +138,13 @@ bool Runtime::open_url(const std::string& url) {
   return system_ == nullptr || system_->open_url(url);
 }
 
-void Runtime::deactivate() { events_.broadcast(EventType::Deactivate, stage_->pointer()); }
+void Runtime::deactivate() {
+  events_.broadcast(EventType::Deactivate, stage_->pointer());
+}
 
-void Runtime::activate() { events_.broadcast(EventType::Activate, stage_->pointer()); }
+void Runtime::activate() {
+  events_.broadcast(EventType::Activate, stage_->pointer());
+}
 
 void Runtime::report(const std::string& message) {
   if (reported_.insert(message).second) std::fprintf(stderr, "escape-trio: %s\n", message.c_str());

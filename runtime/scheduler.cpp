@@ -21,7 +21,9 @@ ResourceId Scheduler::interval(Millis period, Callback fn, ScopeId scope, Tag ta
   return add(now_ + period, period, std::move(fn), scope, tag);
 }
 
-void Scheduler::cancel(ResourceId id) { timers_.erase(id); }
+void Scheduler::cancel(ResourceId id) {
+  timers_.erase(id);
+}
 
 void Scheduler::drop_stale() const {
   while (!queue_.empty() && timers_.count(queue_.top().id) == 0) queue_.pop();

@@ -4,7 +4,9 @@
 
 namespace runtime {
 
-Scopes::Scopes() { nodes_[kAppScope] = Node{}; }
+Scopes::Scopes() {
+  nodes_[kAppScope] = Node{};
+}
 
 ScopeId Scopes::create(ScopeId parent) {
   ScopeId id = next_++;
@@ -49,7 +51,9 @@ void Scopes::clear(ScopeId scope) {
   if (it != nodes_.end()) cancel_entries(it->second);
 }
 
-bool Scopes::alive(ScopeId scope) const { return nodes_.count(scope) != 0; }
+bool Scopes::alive(ScopeId scope) const {
+  return nodes_.count(scope) != 0;
+}
 
 void Scopes::prune(Node& node) {
   auto& e = node.entries;

@@ -44,8 +44,8 @@ std::optional<Millis> wav_duration(const std::string& path) {
   return std::nullopt;
 }
 
-VoiceId Sounds::play(const SoundLibrary& library, const std::string& id, Millis offset,
-                     int repeats, ScopeId scope, Tag tag, Millis now) {
+VoiceId Sounds::play(const SoundLibrary& library, const std::string& id, Millis offset, int repeats,
+                     ScopeId scope, Tag tag, Millis now) {
   update(now);
   const SoundAsset* asset = library.find(id);
   if (asset == nullptr) return 0;
@@ -72,7 +72,9 @@ void Sounds::end_voice(VoiceId voice, Millis now, bool tell_device) {
   if (tell_device && device_ != nullptr) device_->stop(voice);
 }
 
-void Sounds::stop(VoiceId voice) { end_voice(voice, last_now_, true); }
+void Sounds::stop(VoiceId voice) {
+  end_voice(voice, last_now_, true);
+}
 
 void Sounds::stop_all() {
   while (!voices_.empty()) end_voice(voices_.begin()->first, last_now_, true);

@@ -9,7 +9,7 @@ namespace runtime {
 namespace {
 
 struct Hit {
-  bool on_art = false;             // the point lies on art of the object or a descendant
+  bool on_art = false;              // the point lies on art of the object or a descendant
   DisplayObject* target = nullptr;  // the object that takes the event, if any
 };
 
@@ -142,6 +142,8 @@ void Stage::start_drag(const std::shared_ptr<DisplayObject>& obj, bool lock_orig
   follow_drag(pointer_);
 }
 
-void Stage::stop_drag() { dragged_.reset(); }
+void Stage::stop_drag() {
+  dragged_.reset();
+}
 
 }  // namespace runtime

@@ -96,8 +96,9 @@ ResourceId Tweens::start(const std::shared_ptr<DisplayObject>& target, TweenSpec
       auto& ch = old.channels;
       ch.erase(std::remove_if(ch.begin(), ch.end(),
                               [&](const Channel& c) {
-                                return std::any_of(spec.to.begin(), spec.to.end(),
-                                                   [&](const auto& t) { return t.first == c.prop; });
+                                return std::any_of(
+                                    spec.to.begin(), spec.to.end(),
+                                    [&](const auto& t) { return t.first == c.prop; });
                               }),
                ch.end());
       if (spec.control && old.spec.control) old.spec.control.reset();
@@ -129,7 +130,9 @@ ResourceId Tweens::start(const std::shared_ptr<DisplayObject>& target, TweenSpec
   return id;
 }
 
-void Tweens::cancel(ResourceId id) { tweens_.erase(id); }
+void Tweens::cancel(ResourceId id) {
+  tweens_.erase(id);
+}
 
 void Tweens::kill_target(const DisplayObject& target) {
   for (auto it = tweens_.begin(); it != tweens_.end();) {

@@ -1,11 +1,12 @@
 // Tweens of display properties over virtual time, with easings, a quadratic Bezier path and
-// motion blur; read as a sentence: `rt.tween(obj).to(Prop::Y, 0).during(1000).via(Ease::BounceOut)`.
+// motion blur; read as a sentence: `rt.tween(obj).to(Prop::Y,
+// 0).during(1000).via(Ease::BounceOut)`.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
 #include <vector>
 
 #include "runtime/scope.h"

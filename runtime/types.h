@@ -21,7 +21,9 @@ inline constexpr double kStageWidth = 800.0;
 inline constexpr double kStageHeight = 480.0;
 
 // Virtual time at which frame `k` is due: the first whole millisecond at or after k * 1000 / 30.
-constexpr Millis frame_due_time(std::int64_t k) { return (k * 1000 + kFrameRate - 1) / kFrameRate; }
+constexpr Millis frame_due_time(std::int64_t k) {
+  return (k * 1000 + kFrameRate - 1) / kFrameRate;
+}
 
 struct Point {
   double x = 0;
@@ -69,8 +71,8 @@ struct Matrix {
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // This transform applied after `inner`.
   Matrix operator*(const Matrix& m) const {
-    return {a * m.a + c * m.b,         b * m.a + d * m.b,         a * m.c + c * m.d,
-            b * m.c + d * m.d,         a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
+    return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
+            b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
   }
   Matrix inverse() const {
     double det = a * d - b * c;

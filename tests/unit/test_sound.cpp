@@ -1,0 +1,93 @@
+// Voices in virtual time: offsets, repeats, stop of every sound, the sound log.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "runtime/runtime.h"
+
+namespace runtime {
+namespace {
+
+// A device that remembers what it was asked.
+struct FakeDevice : SoundDevice {
+  void start(VoiceId, const SoundAsset& a, Millis offset, int repeats) override {
+    started.push_back(a.id + "@" + std::to_string(offset) + "x" + std::to_string(repeats));
+  }
+  void stop(VoiceId) override { ++stops; }
+  std::vector<std::string> started;
+  int stops = 0;
+};
+
+TEST(Sound, VoicesEndAfterTheirLengthFromTheOffsetTimesRepeats) {
+  Runtime rt;
+  FakeDevice dev;
+  rt.sounds().set_device(&dev);
+  SoundLibrary lib;
+  lib.add({"click", "", 101});
+  lib.add({"bgsnd", "", 20001});
+  rt.play_sound(lib, "click", 1, 1, kAppScope);
+  rt.play_sound(lib, "bgsnd", 1, 3, kAppScope);
+  rt.advance(99);
+  EXPECT_TRUE(rt.sounds().playing("click"));
+  rt.advance(1);
+  EXPECT_FALSE(rt.sounds().playing("click"));
+  rt.advance(59'899);
+  EXPECT_TRUE(rt.sounds().playing("bgsnd"));
+  rt.advance(1);
+  EXPECT_FALSE(rt.sounds().playing("bgsnd"));
+  EXPECT_EQ(dev.started, (std::vector<std::string>{"click@1x1", "bgsnd@1x3"}));
+  EXPECT_EQ(dev.stops, 0);  // they ended by themselves
+  rt.sounds().set_device(nullptr);
+}
+
+TEST(Sound, StopAllSilencesEveryVoiceAndTheLogStartsAfresh) {
+  Runtime rt;
+  SoundLibrary lib;
+  lib.add({"a", "", 1000});
+  lib.add({"b", "", 1000});
+  rt.play_sound(lib, "a", 0, 1, kAppScope);
+  rt.play_sound(lib, "b", 0, 1, kAppScope);
+  EXPECT_EQ(rt.sounds().take_started(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(rt.sounds().take_started().empty());
+  rt.sounds().stop_all();
+  EXPECT_EQ(rt.sounds().playing_count(), 0u);
+}
+
+TEST(Sound, AMissingIdIsAContentErrorAndPlaysNothing) {
+  Runtime rt;
+  SoundLibrary lib;
+  EXPECT_EQ(rt.play_sound(lib, "nope", 1, 1, kAppScope), 0u);
+  EXPECT_EQ(rt.reports(), 1u);
+  EXPECT_TRUE(rt.sounds().take_started().empty());
+}
+
+TEST(Sound, WavDurationFromTheHeader) {
+  std::string path = ::testing::TempDir() + "/tone.wav";
+  {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    std::uint32_t data = 44100 * 2 * 2 / 4;  // 250 ms of 16-bit stereo
+    out.write("RIFF", 4);
+    u32(36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(data);
+    std::string zeros(data, '\0');
+    out.write(zeros.data(), data);
+  }
+  EXPECT_EQ(wav_duration(path), 250);
+  EXPECT_EQ(wav_duration(path + ".missing"), std::nullopt);
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace runtime
