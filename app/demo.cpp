@@ -69,8 +69,8 @@ void build_demo(Runtime& rt, const std::string& assets_dir, const runtime::Sound
   stage.add_child(box(rt, "sky", {0, 0, 800, 480}, Color::rgb(0x2e4057)));
   stage.add_child(box(rt, "floor", {0, 360, 800, 120}, Color::rgb(0x4f6d7a)));
   stage.add_child(box(rt, "floor_edge", {0, 356, 800, 8}, Color::rgb(0x3b5563)));
-  stage.add_child(text(rt, "title", {30, 18, 740, 56}, 40, true, kInk, runtime::Align::Left,
-                       "Escape Trio"));
+  stage.add_child(
+      text(rt, "title", {30, 18, 740, 56}, 40, true, kInk, runtime::Align::Left, "Escape Trio"));
   stage.add_child(text(rt, "subtitle", {32, 70, 740, 30}, 18, false, Color::rgb(0xa3c4d4),
                        runtime::Align::Left,
                        "Runtime demo: tap the button, watch the lamp and the ball."));
@@ -81,8 +81,8 @@ void build_demo(Runtime& rt, const std::string& assets_dir, const runtime::Sound
   auto lamp = rt.make<Clip>("lamp", 90);
   lamp->set_position({615, 140});
   const char* colours[] = {"red", "amber", "green"};
-  auto label = text(rt, "lamp_txt", {565, 248, 190, 30}, 22, true, kDark, runtime::Align::Centre,
-                    "");
+  auto label =
+      text(rt, "lamp_txt", {565, 248, 190, 30}, 22, true, kDark, runtime::Align::Centre, "");
   for (int i = 0; i < 3; ++i) {
     std::string name = colours[i];
     int first = 1 + 30 * i;
@@ -90,8 +90,10 @@ void build_demo(Runtime& rt, const std::string& assets_dir, const runtime::Sound
     lamp->place({[path = art + "lamp_" + name + ".svg"](Runtime& r) {
                    return picture(r, "light", path, {0, 0, 90, 90});
                  },
-                 first, first + 29, {}});
-    lamp->set_frame_script(first, [label, name](Clip&) { label->set_text("frame \"" + name + "\""); });
+                 first,
+                 first + 29,
+                 {}});
+    lamp->set_frame_script(first, [label, name](Clip&) { label->set_text("frame: " + name); });
   }
   stage.add_child(lamp);
   stage.add_child(label);
@@ -122,13 +124,13 @@ void build_demo(Runtime& rt, const std::string& assets_dir, const runtime::Sound
   auto presses = std::make_shared<int>(0);
   button->on(EventType::Press, [&rt, &sounds, button, count, presses](runtime::Event&) {
     rt.play_sound(sounds, "click", 1, 1, button->scope());
-    rt.delay(50, [&rt, &sounds, button] { rt.play_sound(sounds, "chime", 1, 1, button->scope()); },
-             button->scope());
+    rt.delay(
+        50, [&rt, &sounds, button] { rt.play_sound(sounds, "chime", 1, 1, button->scope()); },
+        button->scope());
     ++*presses;
     count->set_text("Pressed " + std::to_string(*presses) + (*presses == 1 ? " time" : " times"));
   });
-  button->on(EventType::RollOver,
-             [button](runtime::Event&) { button->set_glow(runtime::Glow{}); });
+  button->on(EventType::RollOver, [button](runtime::Event&) { button->set_glow(runtime::Glow{}); });
   button->on(EventType::RollOut, [button](runtime::Event&) { button->set_glow(std::nullopt); });
   stage.add_child(button);
   stage.add_child(count);
@@ -140,7 +142,9 @@ void build_demo(Runtime& rt, const std::string& assets_dir, const runtime::Sound
   effect->place({[path = art + "tap.svg"](Runtime& r) {
                    return picture(r, "ring", path, {-30, -30, 60, 60});
                  },
-                 2, 14, {{2, 0, 0, 0.3, 0.3, 0, 1, true}, {14, 0, 0, 1.2, 1.2, 0, 0, false}}});
+                 2,
+                 14,
+                 {{2, 0, 0, 0.3, 0.3, 0, 1, true}, {14, 0, 0, 1.2, 1.2, 0, 0, false}}});
   effect->set_frame_script(1, [](Clip& c) { c.stop(); });
   effect->set_frame_script(14, [](Clip& c) { c.stop(); });
   stage.add_child(effect);

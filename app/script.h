@@ -1,0 +1,126 @@
+// Automation scripts: their lines and words, the commands they hold, and the parser that checks a
+// whole file before anything of it runs.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "runtime/types.h"
+
+namespace app {
+
+// One word of a script line; `quoted` tells the text "true" from the word true.
+struct ScriptWord {
+  std::string text;
+  bool quoted = false;
+  friend bool operator==(const ScriptWord&, const ScriptWord&) = default;
+};
+
+// Splits a line into words at blanks; a double-quoted word may hold blanks, and inside it \" is
+// a quote and \\ a backslash. On a malformed quote: nullopt and `error` says what is wrong.
+std::optional<std::vector<ScriptWord>> split_script_line(std::string_view line, std::string* error);
+
+// Where a path's first name is looked for.
+enum class PathRoot { Stage, Game, Shell };
+
+// A dotted path of instance names, e.g. walkBg.mute or @shell.pauseMclip.back_btn.
+struct ScriptPath {
+  PathRoot root = PathRoot::Stage;
+  std::vector<std::string> names;  // may be empty only under @game or @shell: the root itself
+  std::string text;                // as written
+};
+
+// A value of a state store field as `expect var` and `expect data` compare it, in its type.
+using ScriptValue = std::variant<bool, double, std::string>;
+
+// Every command a script line can hold.
+enum class ScriptOp {
+  Tap,
+  Press,
+  Release,
+  Move,
+  Drag,
+  Down,
+  Up,
+  MoveTo,
+  Leave,
+  Deactivate,
+  Activate,
+  Wait,
+  Frames,
+  LoadDelay,
+  ExpectScene,
+  ExpectLauncher,
+  ExpectVar,
+  ExpectData,
+  ExpectPresent,
+  ExpectVisible,
+  ExpectFrame,
+  ExpectPlaying,
+  ExpectText,
+  ExpectProp,
+  ExpectInventory,
+  ExpectSounds,
+  ExpectAudible,
+  ExpectOverlay,
+  ExpectIdle,
+  ExpectUrl,
+  ExpectAdlog,
+  ExpectOrphans,
+  Screenshot,
+  Print,
+  Dump,
+  Echo,
+};
+
+// Whether the command is an `expect` line (one check).
+bool is_check(ScriptOp op);
+
+// One parsed line. Only the members that its command uses are set.
+struct ScriptCommand {
+  ScriptOp op = ScriptOp::Echo;
+  int line = 0;
+  std::string source;              // the line without surrounding blanks
+  std::vector<ScriptPath> paths;   // PATH, and TO for drag
+  std::vector<std::string> words;  // names, ids, labels, texts, list items
+  runtime::Point point;            // down, up, moveto
+  std::int64_t amount = 0;         // milliseconds, frames, a frame number, an orphan count
+  double number = 0;               // expect prop
+  bool flag = false;               // true/false, up/down, keepawake/normal
+  ScriptValue value;               // expect var, expect data
+};
+
+// A script line that cannot be run; line 0 names the whole file.
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// A whole script, checked.
+struct Script {
+  std::string file;  // as named on the command line; prefixes every message
+  std::vector<ScriptCommand> commands;
+};
+
+struct ParsedScript {
+  Script script;
+  std::vector<ScriptError> errors;  // every wrong line, in line order
+};
+
+// Parses a script's text; `file` is the name that messages give.
+ParsedScript parse_script(std::string file, std::string_view text);
+
+// Reads and parses a script file. On an unreadable file or any wrong line: prints one
+// `FILE:LINE: error: ...` (or `FILE: error: ...`) line per problem on `err`, returns nullopt.
+std::optional<Script> load_script(const std::string& path, std::ostream& err);
+
+// The longest `wait`, `frames` and `loaddelay` a line may ask for: one hour of virtual time.
+inline constexpr std::int64_t kMaxWaitMs = 3'600'000;
+inline constexpr std::int64_t kMaxFrames = kMaxWaitMs * runtime::kFrameRate / 1000;
+
+}  // namespace app

@@ -1,0 +1,155 @@
+#include "platform/sdl/mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform::sdl {
+
+namespace {
+constexpr int kChannels = 32;
+constexpr int kMaxChannels = 256;
+}  // namespace
+
+MixerDevice::~MixerDevice() {
+  close();
+}
+
+bool MixerDevice::open() {
+  if (open_) return true;
+  if (tried_) return false;
+  tried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "escape-trio: no audio device (%s); sounds are silent\n", SDL_GetError());
+    return false;
+  }
+  own_audio_ = true;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::fprintf(stderr, "escape-trio: no audio device (%s); sounds are silent\n", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    own_audio_ = false;
+    return false;
+  }
+  int channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency_, &format, &channels);
+  frame_bytes_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8 * channels);
+  channel_voice_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), 0);
+  open_ = true;
+  return true;
+}
+
+void MixerDevice::close() {
+  if (open_) {
+    Mix_HaltChannel(-1);
+    for (auto& [id, v] : voices_) {
+      if (v.view != nullptr) Mix_FreeChunk(v.view);
+    }
+    voices_.clear();
+    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    open_ = false;
+  }
+  if (own_audio_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    own_audio_ = false;
+  }
+}
+
+void MixerDevice::report(const std::string& message) {
+  if (report_) {
+    report_(message);
+  } else {
+    std::fprintf(stderr, "escape-trio: %s\n", message.c_str());
+  }
+}
+
+Mix_Chunk* MixerDevice::load(const std::string& path) {
+  if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+  if (failed_.count(path) != 0) return nullptr;
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (chunk == nullptr) {
+    failed_.insert(path);
+    report("cannot load sound '" + path + "': " + Mix_GetError());
+    return nullptr;
+  }
+  chunks_[path] = chunk;
+  return chunk;
+}
+
+void MixerDevice::collect() {
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    int ch = it->second.channel;
+    bool mine = ch >= 0 && static_cast<std::size_t>(ch) < channel_voice_.size() &&
+                channel_voice_[static_cast<std::size_t>(ch)] == it->first;
+    if (mine && Mix_Playing(ch) != 0) {
+      ++it;
+      continue;
+    }
+    if (mine) channel_voice_[static_cast<std::size_t>(ch)] = 0;
+    if (it->second.view != nullptr) Mix_FreeChunk(it->second.view);
+    it = voices_.erase(it);
+  }
+}
+
+void MixerDevice::start(runtime::VoiceId voice, const runtime::SoundAsset& asset,
+                        runtime::Millis offset, int repeats) {
+  if (!open_) return;
+  collect();
+  Mix_Chunk* chunk = load(asset.path);
+  if (chunk == nullptr) return;
+  // SDL_mixer cannot start part-way, so the voice plays a chunk that begins at the offset,
+  // on a whole sample frame, inside the loaded sound's buffer.
+  Uint64 skip = static_cast<Uint64>(std::max<runtime::Millis>(offset, 0)) *
+                static_cast<Uint64>(frequency_) / 1000 * static_cast<Uint64>(frame_bytes_);
+  Mix_Chunk* view = nullptr;
+  if (skip > 0) {
+    if (skip >= chunk->alen) return;
+    Uint32 len = chunk->alen - static_cast<Uint32>(skip);
+    len -= len % static_cast<Uint32>(frame_bytes_);
+    view = Mix_QuickLoad_RAW(chunk->abuf + skip, len);
+    if (view == nullptr) return;
+    view->volume = chunk->volume;
+  }
+  Mix_Chunk* play = view != nullptr ? view : chunk;
+  int loops = std::max(repeats, 1) - 1;
+  int ch = Mix_PlayChannel(-1, play, loops);
+  if (ch < 0 && channel_voice_.size() < static_cast<std::size_t>(kMaxChannels)) {
+    int more = std::min(kMaxChannels, static_cast<int>(channel_voice_.size()) * 2);
+    channel_voice_.resize(static_cast<std::size_t>(Mix_AllocateChannels(more)), 0);
+    ch = Mix_PlayChannel(-1, play, loops);
+  }
+  if (ch < 0) {
+    if (view != nullptr) Mix_FreeChunk(view);
+    return;
+  }
+  if (static_cast<std::size_t>(ch) >= channel_voice_.size()) {
+    channel_voice_.resize(static_cast<std::size_t>(ch) + 1, 0);
+  }
+  channel_voice_[static_cast<std::size_t>(ch)] = voice;
+  voices_[voice] = {ch, view};
+  collect();  // a voice whose channel was just taken over has ended
+}
+
+void MixerDevice::stop(runtime::VoiceId voice) {
+  if (!open_) return;
+  auto it = voices_.find(voice);
+  if (it != voices_.end()) {
+    int ch = it->second.channel;
+    if (ch >= 0 && static_cast<std::size_t>(ch) < channel_voice_.size() &&
+        channel_voice_[static_cast<std::size_t>(ch)] == voice) {
+      Mix_HaltChannel(ch);
+    }
+  }
+  collect();
+}
+
+std::size_t MixerDevice::playing() {
+  collect();
+  return voices_.size();
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,48 @@
+// Draws the display tree into an SDL renderer: affine transforms, alpha, masks, boxes, pictures
+// (SVG and PNG), text, glow and motion blur.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "runtime/stage.h"
+
+struct SDL_Renderer;
+
+namespace platform::sdl {
+
+inline constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
+
+// Draws a whole stage over the renderer's output, fitted exactly (x and y scaled separately).
+// Textures are kept in a bounded cache keyed by what they show and the pixel size they are shown
+// at; a picture that cannot be loaded is reported through the runtime and drawn as nothing.
+// The painter must be destroyed before its renderer.
+class Painter {
+ public:
+  explicit Painter(SDL_Renderer* renderer, std::string font_dir = kDefaultFontDir);
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+  ~Painter();
+
+  // Clears the output and draws the stage; does not present.
+  void draw(const runtime::Stage& stage);
+
+  // Caps the time one draw spends rasterising new sizes of pictures it has already shown at
+  // another size (0: no cap). Over the cap a picture is shown stretched from the size it has, and
+  // `incomplete()` asks for another draw.
+  void set_raster_budget_ms(double ms);
+  // Whether the last draw used a stand-in and should be drawn again soon.
+  bool incomplete() const;
+
+  // Drops every texture, as after a lost graphics device.
+  void forget_textures();
+  std::size_t cached_textures() const;
+  std::size_t cached_bytes() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,246 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform::sdl {
+
+namespace {
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 480;
+// Time a draw may spend on new raster sizes of pictures already shown, so animation stays even.
+constexpr double kRasterBudgetMs = 8;
+}  // namespace
+
+void DeviceServices::set_idle_mode(runtime::IdleMode mode) {
+  if (mode == runtime::IdleMode::KeepAwake) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+bool DeviceServices::open_url(const std::string& url) {
+  return SDL_OpenURL(url.c_str()) == 0;
+}
+
+std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* error) {
+  auto fail = [error](const std::string& what) {
+    if (error != nullptr) *error = what + ": " + SDL_GetError();
+    return nullptr;
+  };
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The screen saver stays allowed until the app asks to keep the device awake.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Touches arrive as finger events only; mouse events made from them are ignored below.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  std::unique_ptr<Window> w(new Window());
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    return fail("cannot start the video system");
+  }
+  w->sdl_started_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kWindowWidth, kWindowHeight, flags);
+  if (w->window_ == nullptr) return fail("cannot open the window");
+  SDL_SetWindowMinimumSize(w->window_, kWindowWidth / 4, kWindowHeight / 4);
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (w->renderer_ == nullptr) {
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (w->renderer_ == nullptr) return fail("cannot draw in the window");
+  w->painter_ = std::make_unique<Painter>(w->renderer_, opts.font_dir);
+  w->painter_->set_raster_budget_ms(kRasterBudgetMs);
+  w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  w->mixer_.open();
+  return w;
+}
+
+Window::~Window() {
+  mixer_.close();
+  painter_.reset();
+  if (hand_ != nullptr) SDL_FreeCursor(hand_);
+  if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (sdl_started_) SDL_Quit();
+}
+
+std::string Window::renderer_name() const {
+  SDL_RendererInfo info;
+  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return {};
+  return info.name;
+}
+
+runtime::Point Window::from_window(double x, double y) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return {x, y};
+  return {x * runtime::kStageWidth / w, y * runtime::kStageHeight / h};
+}
+
+void Window::flush_move(runtime::Runtime& rt) {
+  if (!pending_move_) return;
+  runtime::Point p = *pending_move_;
+  pending_move_.reset();
+  rt.stage().pointer_move(p);
+}
+
+void Window::set_active(runtime::Runtime& rt, bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active) {
+    rt.activate();
+  } else {
+    rt.deactivate();
+  }
+}
+
+void Window::toggle_fullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  dirty_ = true;
+}
+
+bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
+  runtime::Stage& stage = rt.stage();
+  // Moves are merged until something else happens, so a burst of them costs one hit test.
+  if (ev.type != SDL_MOUSEMOTION && ev.type != SDL_FINGERMOTION) flush_move(rt);
+  switch (ev.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          return false;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          dirty_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          stage.pointer_leave();
+          pointer_changed_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          set_active(rt, false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          set_active(rt, true);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      background_ = true;
+      set_active(rt, false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      background_ = false;
+      dirty_ = true;
+      set_active(rt, true);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      dirty_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      painter_->forget_textures();
+      dirty_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (ev.key.keysym.sym == SDLK_F11 && ev.key.repeat == 0) toggle_fullscreen();
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      pending_move_ = from_window(ev.motion.x, ev.motion.y);
+      pointer_changed_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      stage.pointer_down(from_window(ev.button.x, ev.button.y));
+      pointer_changed_ = true;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      stage.pointer_up(from_window(ev.button.x, ev.button.y));
+      pointer_changed_ = true;
+      break;
+    case SDL_FINGERDOWN:
+      if (finger_ != -1) break;  // one finger is the pointer; others are ignored
+      finger_ = static_cast<long long>(ev.tfinger.fingerId);
+      stage.pointer_down(
+          {ev.tfinger.x * runtime::kStageWidth, ev.tfinger.y * runtime::kStageHeight});
+      pointer_changed_ = true;
+      break;
+    case SDL_FINGERMOTION:
+      if (static_cast<long long>(ev.tfinger.fingerId) != finger_) break;
+      pending_move_ =
+          runtime::Point{ev.tfinger.x * runtime::kStageWidth, ev.tfinger.y * runtime::kStageHeight};
+      pointer_changed_ = true;
+      break;
+    case SDL_FINGERUP:
+      if (static_cast<long long>(ev.tfinger.fingerId) != finger_) break;
+      finger_ = -1;
+      stage.pointer_up({ev.tfinger.x * runtime::kStageWidth, ev.tfinger.y * runtime::kStageHeight});
+      // A lifted finger no longer hovers anything.
+      stage.pointer_leave();
+      pointer_changed_ = true;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+int Window::run(runtime::Runtime& rt, const std::function<bool()>& tick) {
+  mixer_.set_reporter([&rt](const std::string& message) { rt.report(message); });
+  const runtime::Millis base = rt.now();
+  const Uint64 start = SDL_GetTicks64();
+  auto clock = [&] { return base + static_cast<runtime::Millis>(SDL_GetTicks64() - start); };
+  std::uint64_t drawn = 0;
+  std::uint64_t cursor_changes = 0;
+  int result = 0;
+  bool running = true;
+  while (running) {
+    SDL_Event ev;
+    while (running && SDL_PollEvent(&ev) != 0) running = handle(ev, rt);
+    if (!running) break;
+    flush_move(rt);
+    rt.advance_to(clock());
+    if (!tick()) break;
+    // The cursor depends on what lies under the pointer, which only input or a change moves.
+    if (pointer_changed_ || rt.changes() != cursor_changes) {
+      pointer_changed_ = false;
+      cursor_changes = rt.changes();
+      bool hand = rt.stage().wants_hand_cursor();
+      if (hand != hand_shown_) {
+        hand_shown_ = hand;
+        SDL_SetCursor(hand ? hand_ : arrow_);
+      }
+    }
+    if (!background_ && (dirty_ || rt.changes() != drawn || painter_->incomplete())) {
+      dirty_ = false;
+      drawn = rt.changes();
+      painter_->draw(rt.stage());
+      SDL_RenderPresent(renderer_);
+    }
+    runtime::Millis wait = rt.next_event_time() - clock();
+    // A stand-in picture is replaced on the next turn rather than at the next frame.
+    if (painter_->incomplete()) wait = std::min<runtime::Millis>(wait, 1);
+    if (wait > 0 &&
+        SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<runtime::Millis>(wait, 1000))) != 0) {
+      running = handle(ev, rt);
+    }
+  }
+  mixer_.set_reporter(nullptr);
+  return result;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,86 @@
+// The app's window: real-time loop, pointer and lifecycle input, drawing, sound and device
+// services.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/mixer.h"
+#include "platform/sdl/painter.h"
+#include "runtime/runtime.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace platform::sdl {
+
+struct WindowOptions {
+  bool fullscreen = false;
+  std::string title = "Escape Trio";
+  std::string font_dir;  // empty: the system's DejaVu folder
+};
+
+// Keep-awake and opening web addresses on a device with a window.
+class DeviceServices : public runtime::SystemServices {
+ public:
+  void set_idle_mode(runtime::IdleMode mode) override;
+  bool open_url(const std::string& url) override;
+};
+
+// The one window of the app, with its renderer, painter, mixer and device services. Its
+// lifetime brackets SDL's. The runtime must not use `sound()` or `services()` after the window
+// is gone: unhook them first or destroy the runtime before the window.
+class Window {
+ public:
+  // A resizable 800 x 480 window (or the desktop's full screen); nullptr with `error` set when
+  // no window can be made. Opens the audio device as well (silence when there is none).
+  static std::unique_ptr<Window> open(const WindowOptions& opts, std::string* error);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  // Runs the real-time loop: input to the stage, the runtime's clock following real time,
+  // `tick` once per turn, a redraw whenever the picture changed. Ends when `tick` returns false
+  // or the window is closed; returns 0.
+  int run(runtime::Runtime& rt, const std::function<bool()>& tick);
+
+  MixerDevice& sound() { return mixer_; }
+  DeviceServices& services() { return services_; }
+  Painter& painter() { return *painter_; }
+  SDL_Window* sdl_window() const { return window_; }
+  SDL_Renderer* sdl_renderer() const { return renderer_; }
+  // The renderer's name ("opengl", "software", ...).
+  std::string renderer_name() const;
+
+ private:
+  Window() = default;
+  // False when the event ends the loop.
+  bool handle(const SDL_Event& ev, runtime::Runtime& rt);
+  runtime::Point from_window(double x, double y) const;
+  void flush_move(runtime::Runtime& rt);
+  void set_active(runtime::Runtime& rt, bool active);
+  void toggle_fullscreen();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  bool hand_shown_ = false;
+  bool sdl_started_ = false;
+  std::unique_ptr<Painter> painter_;
+  MixerDevice mixer_;
+  DeviceServices services_;
+
+  bool active_ = true;
+  bool background_ = false;
+  bool dirty_ = true;
+  bool pointer_changed_ = true;
+  std::optional<runtime::Point> pending_move_;
+  long long finger_ = -1;  // the touch that acts as the pointer, or -1
+};
+
+}  // namespace platform::sdl
