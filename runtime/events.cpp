@@ -66,10 +66,17 @@ void Events::forget(DisplayObject& obj) {
   obj.listeners_.clear();
 }
 
-std::size_t Events::count_for(Tag tag) const {
-  return static_cast<std::size_t>(
-      std::count_if(listeners_.begin(), listeners_.end(),
-                    [tag](const auto& kv) { return kv.second.tag == tag; }));
+std::size_t Events::count_where(const TagFilter& made_by) const {
+  return static_cast<std::size_t>(std::count_if(
+      listeners_.begin(), listeners_.end(), [&](const auto& kv) { return made_by(kv.second.tag); }));
+}
+
+void Events::cancel_where(const TagFilter& made_by) {
+  std::vector<ResourceId> ids;
+  for (const auto& [id, l] : listeners_) {
+    if (made_by(l.tag)) ids.push_back(id);
+  }
+  for (ResourceId id : ids) cancel(id);
 }
 
 std::size_t Events::count_on(const DisplayObject& obj, EventType type) const {

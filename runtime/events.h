@@ -29,7 +29,8 @@ class Events : public ResourceOwner {
   void forget(DisplayObject& obj);
 
   std::size_t count() const { return listeners_.size(); }
-  std::size_t count_for(Tag tag) const;
+  std::size_t count_where(const TagFilter& made_by) const;
+  void cancel_where(const TagFilter& made_by);
   // Handlers of one type subscribed on this object.
   std::size_t count_on(const DisplayObject& obj, EventType type) const;
 

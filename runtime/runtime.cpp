@@ -105,21 +105,28 @@ void Runtime::run_as(Tag tag, const std::function<void()>& fn) {
   fn();
 }
 
-LiveCount Runtime::live_for(Tag tag) {
+LiveCount Runtime::live_where(const TagFilter& made_by) {
   sounds_.update(now());
   LiveCount c;
-  c.timers = scheduler_.pending_for(tag);
-  c.tweens = tweens_.running_for(tag);
-  c.handlers = events_.count_for(tag);
-  c.voices = sounds_.playing_for(tag);
+  c.timers = scheduler_.pending_where(made_by);
+  c.tweens = tweens_.running_where(made_by);
+  c.handlers = events_.count_where(made_by);
+  c.voices = sounds_.playing_where(made_by);
   std::vector<DisplayObject*> todo{stage_.get()};
   while (!todo.empty()) {
     DisplayObject* o = todo.back();
     todo.pop_back();
-    if (o != stage_.get() && o->tag() == tag) ++c.objects;
+    if (o != stage_.get() && made_by(o->tag())) ++c.objects;
     for (const auto& child : o->children()) todo.push_back(child.get());
   }
   return c;
+}
+
+void Runtime::purge_where(const TagFilter& made_by) {
+  scheduler_.cancel_where(made_by);
+  tweens_.cancel_where(made_by);
+  events_.cancel_where(made_by);
+  sounds_.stop_where(made_by);
 }
 
 void Runtime::set_idle_mode(IdleMode m) {

@@ -98,7 +98,13 @@ class Runtime {
   void set_creation_scope(ScopeId s) { creation_scope_ = s; }
 
   // Resources left that module `tag` made: the orphan count after it is unloaded.
-  LiveCount live_for(Tag tag);
+  LiveCount live_for(Tag tag) {
+    return live_where([tag](Tag t) { return t == tag; });
+  }
+  LiveCount live_where(const TagFilter& made_by);
+  // Ends every timer, tween, handler and voice that the filter's modules made: the host's
+  // clean-up after a module that left something behind.
+  void purge_where(const TagFilter& made_by);
 
   // Change tracking, so a window redraws only when the picture changed.
   void mark_changed() { ++changes_; }

@@ -58,9 +58,13 @@ void Scheduler::run_until(Millis t, const Invoker& invoke) {
   }
 }
 
-std::size_t Scheduler::pending_for(Tag tag) const {
+std::size_t Scheduler::pending_where(const TagFilter& made_by) const {
   return static_cast<std::size_t>(std::count_if(
-      timers_.begin(), timers_.end(), [tag](const auto& kv) { return kv.second.tag == tag; }));
+      timers_.begin(), timers_.end(), [&](const auto& kv) { return made_by(kv.second.tag); }));
+}
+
+void Scheduler::cancel_where(const TagFilter& made_by) {
+  std::erase_if(timers_, [&](const auto& kv) { return made_by(kv.second.tag); });
 }
 
 }  // namespace runtime

@@ -36,8 +36,9 @@ class Scheduler : public ResourceOwner {
   void run_until(Millis t, const Invoker& invoke);
 
   std::size_t pending() const { return timers_.size(); }
-  // Pending timers registered by the module with this tag.
-  std::size_t pending_for(Tag tag) const;
+  // Pending timers registered by the modules that the filter picks.
+  std::size_t pending_where(const TagFilter& made_by) const;
+  void cancel_where(const TagFilter& made_by);
 
  private:
   struct Timer {

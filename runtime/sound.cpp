@@ -97,9 +97,17 @@ bool Sounds::playing(const std::string& id) const {
                      [&](const auto& kv) { return kv.second.id == id; });
 }
 
-std::size_t Sounds::playing_for(Tag tag) const {
+std::size_t Sounds::playing_where(const TagFilter& made_by) const {
   return static_cast<std::size_t>(std::count_if(
-      voices_.begin(), voices_.end(), [tag](const auto& kv) { return kv.second.tag == tag; }));
+      voices_.begin(), voices_.end(), [&](const auto& kv) { return made_by(kv.second.tag); }));
+}
+
+void Sounds::stop_where(const TagFilter& made_by) {
+  std::vector<VoiceId> ids;
+  for (const auto& [id, v] : voices_) {
+    if (made_by(v.tag)) ids.push_back(id);
+  }
+  for (VoiceId id : ids) stop(id);
 }
 
 std::vector<std::string> Sounds::playing_ids() const {

@@ -70,7 +70,8 @@ class Sounds : public ResourceOwner {
   void update(Millis now);
   bool playing(const std::string& id) const;
   std::size_t playing_count() const { return voices_.size(); }
-  std::size_t playing_for(Tag tag) const;
+  std::size_t playing_where(const TagFilter& made_by) const;
+  void stop_where(const TagFilter& made_by);
   std::vector<std::string> playing_ids() const;
 
   // Starts and stops since the previous `take_started`.

@@ -188,9 +188,13 @@ std::optional<Millis> Tweens::next_end() const {
   return best;
 }
 
-std::size_t Tweens::running_for(Tag tag) const {
+std::size_t Tweens::running_where(const TagFilter& made_by) const {
   return static_cast<std::size_t>(std::count_if(
-      tweens_.begin(), tweens_.end(), [tag](const auto& kv) { return kv.second.tag == tag; }));
+      tweens_.begin(), tweens_.end(), [&](const auto& kv) { return made_by(kv.second.tag); }));
+}
+
+void Tweens::cancel_where(const TagFilter& made_by) {
+  std::erase_if(tweens_, [&](const auto& kv) { return made_by(kv.second.tag); });
 }
 
 TweenBuilder::TweenBuilder(Runtime& rt, std::shared_ptr<DisplayObject> target)

@@ -52,7 +52,8 @@ class Tweens : public ResourceOwner {
   void update(Millis now);
   std::optional<Millis> next_end() const;
   std::size_t running() const { return tweens_.size(); }
-  std::size_t running_for(Tag tag) const;
+  std::size_t running_where(const TagFilter& made_by) const;
+  void cancel_where(const TagFilter& made_by);
 
  private:
   struct Channel {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace runtime {
 
@@ -15,6 +16,8 @@ using ResourceId = std::uint64_t;
 
 // Identifies the module whose code created something; 0 is the app itself.
 using Tag = std::uint32_t;
+// Chooses resources by the module that made them.
+using TagFilter = std::function<bool(Tag)>;
 
 inline constexpr int kFrameRate = 30;
 inline constexpr double kStageWidth = 800.0;
