@@ -1,0 +1,116 @@
+#include "app/app.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "app/script_run.h"
+#include "app/shell_host.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/window.h"
+#include "shell/document.h"
+
+namespace app {
+
+namespace {
+
+std::unique_ptr<shell::AdService> make_ads(AdMode mode, runtime::Runtime& rt,
+                                           const std::string& art) {
+  switch (mode) {
+    case AdMode::Demo:
+      return std::make_unique<shell::DemoAdService>(rt, art);
+    case AdMode::Failing:
+      return std::make_unique<shell::FailingAdService>();
+    case AdMode::None:
+      break;
+  }
+  return std::make_unique<shell::NoAdService>();
+}
+
+// The running app: the runtime, the shell and what it needs, in the order they must end.
+struct App {
+  App(const Options& opts, const shell::ModuleRegistry& modules, bool threaded_loads)
+      : worker(threaded_loads), host(rt, modules, worker) {
+    const std::string art = std::string(ESCAPE_TRIO_ASSETS) + "/shell";
+    ads = make_ads(opts.ads, rt, art);
+    shell = rt.make<shell::AdMobPushExample>(
+        host, *ads, shell::ShellSettings{opts.banner_id, opts.interstitial_id, art});
+  }
+  // Shows the shell: its first frame runs now.
+  void start() { rt.stage().add_child_at(shell, 0); }
+  ~App() {
+    shell->destroy();
+    ads.reset();
+  }
+
+  runtime::Runtime rt;
+  shell::LoadWorker worker;
+  shell::ModuleHost host;
+  std::unique_ptr<shell::AdService> ads;
+  std::shared_ptr<shell::AdMobPushExample> shell;
+};
+
+int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
+                  std::optional<Script> script) {
+  std::string error;
+  auto window = platform::sdl::Window::open({opts.fullscreen, "Escape Trio", {}}, &error);
+  if (!window) {
+    std::cerr << "escape-trio: cannot open the window: " << error << "\n";
+    return 1;
+  }
+  App app(opts, modules, true);
+  app.rt.sounds().set_device(&window->sound());
+  app.rt.set_system(&window->services());
+  app.start();
+  int status = 0;
+  if (!script) {
+    status = window->run(app.rt, [] { return true; });
+  } else {
+    ShellHost host(app.rt, *app.shell, platform::sdl::kDefaultFontDir);
+    ScriptRun run(std::move(*script), host, {opts.screenshots}, std::cout, std::cerr);
+    ScriptStatus at = run.resume();
+    window->run(app.rt, [&] {
+      if (!at.done && app.rt.now() >= at.until) at = run.resume();
+      return !at.done;
+    });
+    status = at.done ? at.exit_status : 1;
+  }
+  app.rt.sounds().set_device(nullptr);
+  app.rt.set_system(nullptr);
+  return status;
+}
+
+int run_script_headless(const Options& opts, const shell::ModuleRegistry& modules, Script script) {
+  platform::headless::HeadlessServices services;
+  App app(opts, modules, false);
+  app.rt.set_system(&services);
+  app.start();
+  ShellHost host(app.rt, *app.shell, platform::sdl::kDefaultFontDir);
+  int status = run_headless(std::move(script), host, {opts.screenshots}, std::cout, std::cerr);
+  app.rt.set_system(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int run_app(int argc, char** argv, const shell::ModuleRegistry& modules) {
+  ParseResult parsed = parse_options(argc, argv, process_env());
+  if (parsed.exit_status) {
+    std::cout << parsed.output;
+    std::cerr << parsed.error;
+    return *parsed.exit_status;
+  }
+  const Options& opts = parsed.options;
+  std::optional<Script> script;
+  if (!opts.script.empty()) {
+    script = load_script(opts.script, std::cerr);
+    if (!script) return 2;
+  }
+  if (opts.headless) return run_script_headless(opts, modules, std::move(*script));
+  return run_in_window(opts, modules, std::move(script));
+}
+
+}  // namespace app

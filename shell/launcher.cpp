@@ -1,0 +1,168 @@
+#include "shell/launcher.h"
+
+#include "shell/art.h"
+
+namespace shell {
+
+using runtime::Color;
+using runtime::EventType;
+using runtime::ObjectPtr;
+using runtime::Placement;
+using runtime::Rect;
+using runtime::Runtime;
+
+namespace {
+
+constexpr Color kCream = Color::rgb(0xefe2c6);
+constexpr Color kInk = Color::rgb(0x2a2118);
+
+const GameCard kCards[kMenuButtons] = {
+    {"The Study", "card_game1.svg"},
+    {"The Workshop", "card_game2.svg"},
+    {"The Cellar", "card_game3.svg"},
+};
+
+// A button: its picture with its word over it, pressable with a hand cursor.
+ObjectPtr button(Runtime& rt, const std::string& name, const std::string& path, Rect r,
+                 const std::string& word, Rect word_rect, double size, Color colour) {
+  auto b = picture(rt, name, path, {0, 0, r.w, r.h});
+  b->set_position({r.x, r.y});
+  b->set_hand_cursor(true);
+  if (!word.empty()) {
+    b->add_child(
+        label(rt, name + "_txt", word_rect, size, true, colour, runtime::Align::Centre, word));
+  }
+  return b;
+}
+
+Placement frames(int first, int last, std::function<ObjectPtr(Runtime&)> make) {
+  return {std::move(make), first, last, {}};
+}
+
+}  // namespace
+
+GameLauncher::GameLauncher(Runtime& rt, ModuleHost& host, std::string art_dir)
+    : Clip(rt, "launcher", kHostFirstFrame + kSlots - 1), host_(host), art_(std::move(art_dir)) {
+  add_label("start", 2);
+  for (int n = 1; n <= kSlots; ++n) add_label("s" + std::to_string(n), kHostFirstFrame + n - 1);
+  layout();
+  set_frame_script(1, [this](Clip&) { show_title(); });
+  set_frame_script(2, [this](Clip&) { show_menu(); });
+  for (int n = 1; n <= kSlots; ++n) {
+    set_frame_script(kHostFirstFrame + n - 1, [this, n](Clip&) { show_host(n); });
+  }
+}
+
+void GameLauncher::layout() {
+  const std::string& a = art_;
+  const int last = total_frames();
+  // The title.
+  place(frames(1, 1, [a](Runtime& rt) {
+    return picture(rt, "title_bg", a + "/title_bg.svg", {0, 0, 800, 480});
+  }));
+  place(frames(1, 1, [](Runtime& rt) {
+    return label(rt, "title_txt", {0, 52, 800, 80}, 64, true, kCream, runtime::Align::Centre,
+                 "Escape Trio");
+  }));
+  place(frames(1, 1, [](Runtime& rt) {
+    return label(rt, "tagline_txt", {0, 128, 800, 30}, 22, false, Color::rgb(0xc9d3e6),
+                 runtime::Align::Centre, "Three rooms. One way out of each.");
+  }));
+  place(frames(1, 1, [a](Runtime& rt) {
+    return button(rt, "nextbtn", a + "/next_btn.svg", {290, 360, 220, 70}, "Play", {0, 15, 200, 40},
+                  28, kInk);
+  }));
+  // The menu.
+  place(frames(2, 2, [a](Runtime& rt) {
+    return picture(rt, "menu_bg", a + "/menu_bg.svg", {0, 0, 800, 480});
+  }));
+  place(frames(2, 2, [](Runtime& rt) {
+    return label(rt, "menu_txt", {0, 28, 800, 50}, 34, true, kCream, runtime::Align::Centre,
+                 "Choose a room");
+  }));
+  for (int i = 0; i < kMenuButtons; ++i) {
+    place(frames(2, 2, [a, i](Runtime& rt) {
+      return button(rt, "b" + std::to_string(i + 1), a + "/" + kCards[i].picture,
+                    {45.0 + 245 * i, 110, 220, 280}, kCards[i].title, {0, 214, 220, 44}, 26,
+                    kCream);
+    }));
+  }
+  place(frames(2, 2, [](Runtime& rt) {
+    return label(rt, "menu_hint_txt", {0, 410, 800, 30}, 18, false, Color::rgb(0xc9d3e6),
+                 runtime::Align::Centre, "Tap a room to play. The clock starts when you do.");
+  }));
+  // The host scenes: the area where a module shows, with the home button above it.
+  place(frames(kHostFirstFrame, last, [a](Runtime& rt) {
+    auto bg = picture(rt, "host_bg", a + "/host_bg.svg", {0, 0, 800, 480});
+    bg->set_mouse_enabled(false);
+    return bg;
+  }));
+  place(frames(kHostFirstFrame, last,
+               [](Runtime& rt) { return rt.make<runtime::DisplayObject>("m1"); }));
+  place(frames(kHostFirstFrame, last, [a](Runtime& rt) {
+    auto home = button(rt, "home", a + "/home_btn.svg", {8, 8, 64, 64}, "", {}, 0, kCream);
+    return home;
+  }));
+}
+
+std::string GameLauncher::scene_name() const {
+  std::string l = current_label();
+  return l.empty() ? "#" + std::to_string(current_frame()) : l;
+}
+
+std::shared_ptr<ModuleLoader> GameLauncher::slot(int n) const {
+  return n >= 1 && n <= kSlots ? slots_[static_cast<std::size_t>(n)] : nullptr;
+}
+
+void GameLauncher::show_title() {
+  stop();
+  auto next = find("nextbtn");
+  if (!next) return;
+  auto id = std::make_shared<runtime::ResourceId>(0);
+  *id = next->on(EventType::Click, [this, next, id](runtime::Event&) {
+    next->off(*id);  // a second press does nothing
+    runtime().delay(
+        10, [this] { goto_and_stop("start"); }, scope());
+  });
+}
+
+void GameLauncher::show_menu() {
+  stop();
+  for (int n = 1; n <= kSlots; ++n) {
+    if (auto old = slots_[static_cast<std::size_t>(n)]) old->unload();
+    slots_[static_cast<std::size_t>(n)] = runtime().make<ModuleLoader>(host_);
+  }
+  for (int n = 1; n <= kMenuButtons; ++n) {
+    if (auto b = find("b" + std::to_string(n))) {
+      b->on(EventType::Click, [this, n](runtime::Event&) { launch(n); });
+    }
+  }
+}
+
+void GameLauncher::launch(int n) {
+  auto loader = runtime().make<ModuleLoader>(host_);
+  if (auto old = slots_[static_cast<std::size_t>(n)]) old->unload();
+  slots_[static_cast<std::size_t>(n)] = loader;
+  loader->load("Game" + std::to_string(n));
+  goto_and_stop("s" + std::to_string(n));
+}
+
+void GameLauncher::show_host(int n) {
+  if (auto home = find("home")) {
+    home->on(EventType::Click, [this, n](runtime::Event&) { go_home(n); });
+  }
+  auto area = find("m1");
+  auto loader = slot(n);
+  if (area && loader) area->add_child(loader);
+}
+
+void GameLauncher::go_home(int n) {
+  if (auto loader = slot(n)) {
+    loader->remove_from_parent();
+    loader->unload();
+  }
+  slots_[static_cast<std::size_t>(n)].reset();
+  goto_and_stop(2);
+}
+
+}  // namespace shell

@@ -1,0 +1,164 @@
+#include "shell/modules.h"
+
+#include <cstdio>
+
+namespace shell {
+
+const ModuleFactory* ModuleRegistry::find(const std::string& name) const {
+  auto it = factories_.find(name);
+  return it == factories_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+void run_job(LoadJob& job) {
+  if (!job.cancelled) {
+    job.package = job.factory(&job.error);
+    if (!job.package && job.error.empty()) job.error = "the package gave no module";
+  }
+  job.done = true;
+}
+
+}  // namespace
+
+LoadWorker::LoadWorker(bool threaded) : threaded_(threaded) {
+  if (threaded_) thread_ = std::thread([this] { loop(); });
+}
+
+LoadWorker::~LoadWorker() {
+  if (!threaded_) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void LoadWorker::submit(const std::shared_ptr<LoadJob>& job) {
+  if (!threaded_) return run_job(*job);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(job);
+  }
+  wake_.notify_one();
+}
+
+void LoadWorker::loop() {
+  for (;;) {
+    std::shared_ptr<LoadJob> job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    run_job(*job);
+  }
+}
+
+runtime::LiveCount ModuleHost::orphans() {
+  runtime::Tag loaded = loaded_;
+  runtime::Tag last = last_tag_;
+  runtime::LiveCount c =
+      rt_.live_where([loaded, last](runtime::Tag t) { return t != 0 && t != loaded && t <= last; });
+  c.timers += forced_.timers;
+  c.tweens += forced_.tweens;
+  c.handlers += forced_.handlers;
+  c.voices += forced_.voices;
+  return c;
+}
+
+void ModuleHost::add_forced(const runtime::LiveCount& c) {
+  forced_.timers += c.timers;
+  forced_.tweens += c.tweens;
+  forced_.handlers += c.handlers;
+  forced_.voices += c.voices;
+}
+
+ModuleLoader::ModuleLoader(runtime::Runtime& rt, ModuleHost& host)
+    : DisplayObject(rt, "loader"), host_(host) {}
+
+ModuleLoader::~ModuleLoader() {
+  if (job_) job_->cancelled = true;
+}
+
+void ModuleLoader::load(const std::string& name) {
+  unload();
+  name_ = name;
+  const ModuleFactory* factory = host_.registry().find(name);
+  if (factory == nullptr) {
+    std::fprintf(stderr, "escape-trio: module %s cannot be found; its host area stays empty\n",
+                 name.c_str());
+    return;
+  }
+  job_ = std::make_shared<LoadJob>();
+  job_->factory = *factory;
+  not_before_ = runtime().now() + host_.load_delay();
+  host_.worker().submit(job_);
+  poll_id_ = on(runtime::EventType::Frame, [this](runtime::Event&) { poll(); });
+}
+
+void ModuleLoader::poll() {
+  if (!job_ || !job_->done || runtime().now() < not_before_) return;
+  std::shared_ptr<LoadJob> job = std::move(job_);
+  off(poll_id_);
+  poll_id_ = 0;
+  if (!job->package) {
+    std::fprintf(stderr, "escape-trio: module %s cannot be loaded: %s\n", name_.c_str(),
+                 job->error.c_str());
+    return;
+  }
+  package_ = std::move(job->package);
+  show(*package_);
+}
+
+void ModuleLoader::show(ModulePackage& package) {
+  runtime::Runtime& rt = runtime();
+  tag_ = host_.next_tag();
+  module_scope_ = rt.scopes().create(runtime::kAppScope);
+  host_.set_loaded_tag(tag_);
+  runtime::ScopeId saved = rt.creation_scope();
+  rt.set_creation_scope(module_scope_);
+  rt.run_as(tag_, [&] { root_ = package.create(rt); });
+  rt.set_creation_scope(saved);
+  if (root_) rt.run_as(tag_, [&] { add_child(root_); });
+}
+
+void ModuleLoader::unload() {
+  runtime::Runtime& rt = runtime();
+  if (job_) {
+    job_->cancelled = true;
+    job_.reset();
+  }
+  if (poll_id_ != 0) off(poll_id_);
+  poll_id_ = 0;
+  if (root_) {
+    root_->destroy();
+    root_.reset();
+  }
+  if (module_scope_ != 0) rt.scopes().destroy(module_scope_);
+  module_scope_ = 0;
+  package_.reset();
+  if (tag_ != 0) {
+    runtime::Tag tag = tag_;
+    runtime::LiveCount left = rt.live_for(tag);
+    if (left.total() != 0) {
+      // The module registered something outside its own scopes: end it here so nothing of it
+      // runs on, and say so for whoever maintains the module.
+      std::fprintf(stderr,
+                   "escape-trio: module %s left %zu timers, %zu tweens, %zu handlers, %zu sounds "
+                   "and %zu objects behind; the host removed them\n",
+                   name_.c_str(), left.timers, left.tweens, left.handlers, left.voices,
+                   left.objects);
+      rt.purge_where([tag](runtime::Tag t) { return t == tag; });
+      left.objects = 0;  // still on the stage: the orphan check counts them as they are
+      host_.add_forced(left);
+    }
+    if (host_.loaded_tag() == tag) host_.set_loaded_tag(0);
+    tag_ = 0;
+  }
+}
+
+}  // namespace shell

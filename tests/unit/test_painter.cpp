@@ -1,0 +1,355 @@
+// The painter, seen through the pixels of the snapshots it draws.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless.h"
+#include "platform/sdl/painter.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+using runtime::Color;
+using runtime::DisplayObject;
+using runtime::Paint;
+using runtime::Rect;
+
+constexpr Color kRed = Color::rgb(0xff0000);
+constexpr Color kWhite = Color::rgb(0xffffff);
+
+// A picture read back as ARGB pixels.
+class Pixels {
+ public:
+  explicit Pixels(SDL_Surface* s) : s_(s) {}
+  Pixels(const Pixels&) = delete;
+  Pixels& operator=(const Pixels&) = delete;
+  ~Pixels() { SDL_FreeSurface(s_); }
+  bool valid() const { return s_ != nullptr; }
+  int w() const { return s_->w; }
+  int h() const { return s_->h; }
+  Color at(int x, int y) const {
+    std::uint32_t p =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s_->pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * s_->pitch)[x];
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p), 255};
+  }
+  bool lit(int x, int y) const {
+    Color c = at(x, y);
+    return c.r + c.g + c.b > 60;
+  }
+  // Lit pixels inside [x0, x1) x [y0, y1).
+  int lit_in(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, h()); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x1, w()); ++x) n += lit(x, y) ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  SDL_Surface* s_;
+};
+
+::testing::AssertionResult near(Color got, Color want, int tolerance = 3) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "got " << int(got.r) << "," << int(got.g) << "," << int(got.b) << " want "
+         << int(want.r) << "," << int(want.g) << "," << int(want.b);
+}
+
+class PainterTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<DisplayObject> box(DisplayObject& parent, Rect r, Color fill, Color line = {},
+                                     double line_width = 0, double radius = 0) {
+    auto o = rt.make<DisplayObject>("box");
+    o->set_paint(Paint::box(r, fill, line, line_width, radius));
+    parent.add_child(o);
+    return o;
+  }
+  std::shared_ptr<DisplayObject> group(DisplayObject& parent, double x, double y) {
+    auto o = rt.make<DisplayObject>("group");
+    o->set_position({x, y});
+    parent.add_child(o);
+    return o;
+  }
+  std::string temp(const std::string& name) const { return ::testing::TempDir() + name; }
+
+  // Writes the stage through `write_snapshot` and reads the PNG back.
+  std::unique_ptr<Pixels> snapshot() {
+    std::string path = temp("painter_test.png");
+    std::string error;
+    EXPECT_TRUE(platform::headless::write_snapshot(rt.stage(), path, "", &error)) << error;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::remove(path.c_str());
+    SDL_Surface* s = nullptr;
+    if (loaded != nullptr) s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    auto px = std::make_unique<Pixels>(s);
+    EXPECT_TRUE(px->valid());
+    return px;
+  }
+
+  // Draws the stage with the painter into a software renderer of any size.
+  std::unique_ptr<Pixels> render_at(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    {
+      platform::sdl::Painter painter(r);
+      painter.draw(rt.stage());
+      SDL_RenderFlush(r);
+    }
+    SDL_DestroyRenderer(r);
+    return std::make_unique<Pixels>(s);
+  }
+
+  runtime::Runtime rt;
+};
+
+TEST_F(PainterTest, BoxShowsItsFillAtItsPlace) {
+  box(rt.stage(), {100, 50, 80, 40}, kRed);
+  auto px = snapshot();
+  ASSERT_EQ(px->w(), 800);
+  ASSERT_EQ(px->h(), 480);
+  EXPECT_TRUE(near(px->at(140, 70), kRed));
+  EXPECT_TRUE(near(px->at(101, 51), kRed));
+  EXPECT_TRUE(near(px->at(178, 88), kRed));
+  for (auto [x, y] : {std::pair{97, 70}, {183, 70}, {140, 47}, {140, 93}}) {
+    EXPECT_FALSE(px->lit(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(PainterTest, ExactFitScalesEachAxisOnItsOwn) {
+  box(rt.stage(), {100, 50, 80, 40}, kRed);
+  auto px = render_at(400, 960);  // half as wide, twice as tall
+  EXPECT_TRUE(near(px->at(70, 140), kRed));
+  EXPECT_TRUE(near(px->at(51, 101), kRed));
+  EXPECT_TRUE(near(px->at(88, 178), kRed));
+  for (auto [x, y] : {std::pair{47, 140}, {93, 140}, {70, 97}, {70, 183}}) {
+    EXPECT_FALSE(px->lit(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(PainterTest, AlphaMultipliesDownTheTree) {
+  struct Case {
+    double parent;
+    double child;
+    int grey;
+  };
+  const Case cases[] = {{1, 1, 255}, {0.5, 1, 128}, {1, 0.5, 128}, {0.5, 0.5, 64}};
+  for (int i = 0; i < 4; ++i) {
+    auto g = group(rt.stage(), 20 + i * 100.0, 20);
+    g->set_alpha(cases[i].parent);
+    box(*g, {0, 0, 50, 50}, kWhite)->set_alpha(cases[i].child);
+  }
+  auto px = snapshot();
+  for (int i = 0; i < 4; ++i) {
+    auto grey = static_cast<std::uint8_t>(cases[i].grey);
+    EXPECT_TRUE(near(px->at(45 + i * 100, 45), {grey, grey, grey, 255})) << "case " << i;
+  }
+}
+
+TEST_F(PainterTest, HiddenOrTransparentObjectsDrawNothing) {
+  auto hidden = group(rt.stage(), 0, 0);
+  box(*hidden, {100, 100, 100, 100}, kWhite);
+  hidden->set_visible(false);
+  box(rt.stage(), {300, 100, 100, 100}, kWhite)->set_alpha(0);
+  auto px = snapshot();
+  EXPECT_EQ(px->lit_in(0, 0, 800, 480), 0);
+}
+
+TEST_F(PainterTest, MasksCutChildrenAndNestedMasksIntersect) {
+  auto outer = group(rt.stage(), 200, 200);
+  outer->set_mask(Rect{0, 0, 60, 100});
+  auto inner = group(*outer, 0, 0);
+  inner->set_mask(Rect{0, 0, 100, 40});
+  box(*inner, {0, 0, 100, 100}, kRed);
+  auto px = snapshot();
+  EXPECT_TRUE(near(px->at(230, 220), kRed));  // inside both
+  EXPECT_FALSE(px->lit(280, 220));            // outside the outer mask only
+  EXPECT_FALSE(px->lit(230, 270));            // outside the inner mask only
+  EXPECT_FALSE(px->lit(280, 270));
+  EXPECT_EQ(px->lit_in(263, 0, 800, 480), 0);
+  EXPECT_EQ(px->lit_in(0, 243, 800, 480), 0);
+}
+
+TEST_F(PainterTest, RotationAndScaleOfParentsCarryToChildren) {
+  // Turned a quarter clockwise: (0, 0, 100, 20) lies over x -20..0, y 0..100.
+  auto turned = group(rt.stage(), 400, 240);
+  turned->set_scale_y(2);
+  auto child = box(*turned, {0, 0, 100, 20}, kRed);
+  child->set_rotation(90);
+  auto px = snapshot();
+  EXPECT_TRUE(near(px->at(390, 250), kRed));
+  EXPECT_TRUE(near(px->at(390, 430), kRed));  // the parent's height scale stretches it down
+  EXPECT_FALSE(px->lit(390, 235));
+  EXPECT_FALSE(px->lit(390, 445));
+  EXPECT_FALSE(px->lit(410, 300));
+  EXPECT_FALSE(px->lit(450, 250));  // where it would lie unturned
+}
+
+TEST_F(PainterTest, RoundedBoxHasSoftCornersAndItsOutlineInside) {
+  box(rt.stage(), {100, 100, 200, 100}, kRed, Color::rgb(0x0000ff), 4, 30);
+  auto px = snapshot();
+  EXPECT_FALSE(px->lit(102, 102));                            // the corner is cut away
+  EXPECT_TRUE(near(px->at(200, 101), Color::rgb(0x0000ff)));  // the outline at the edge
+  EXPECT_TRUE(near(px->at(200, 150), kRed));
+  EXPECT_FALSE(px->lit(200, 99));  // nothing outside the box
+  EXPECT_FALSE(px->lit(301, 150));
+  // Anti-aliased: some pixels on the curve are neither background nor outline.
+  int partial = 0;
+  for (int y = 100; y < 115; ++y) {
+    for (int x = 100; x < 115; ++x) {
+      Color c = px->at(x, y);
+      partial += c.b > 20 && c.b < 230 && c.r < 20 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(partial, 3);
+}
+
+TEST_F(PainterTest, PictureIsStretchedOverItsRectangle) {
+  std::string svg = temp("painter_square.svg");
+  std::ofstream(svg) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
+                        "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
+                        "fill=\"#00ff00\"/></svg>";
+  auto o = rt.make<DisplayObject>("pic");
+  o->set_paint(Paint::picture(svg, {300, 300, 200, 50}));
+  rt.stage().add_child(o);
+  auto px = snapshot();
+  EXPECT_TRUE(near(px->at(302, 302), Color::rgb(0x00ff00)));
+  EXPECT_TRUE(near(px->at(497, 347), Color::rgb(0x00ff00)));
+  EXPECT_FALSE(px->lit(296, 325));
+  EXPECT_FALSE(px->lit(504, 325));
+  EXPECT_FALSE(px->lit(400, 354));
+  EXPECT_EQ(rt.reports(), 0u);
+}
+
+TEST_F(PainterTest, PictureIsSharpAlongItsMostStretchedAxis) {
+  // Ten stripes one unit tall; shown ten and twelve times taller than wide, so a raster at the
+  // width's scale would blur them.
+  std::string svg = temp("painter_stripes.svg");
+  {
+    std::ofstream out(svg);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"10\" "
+           "viewBox=\"0 0 100 10\">";
+    for (int k = 0; k < 10; k += 2) {
+      out << "<rect x=\"0\" y=\"" << k << "\" width=\"100\" height=\"1\" fill=\"#ffffff\"/>";
+    }
+    out << "</svg>";
+  }
+  for (int i = 0; i < 2; ++i) {
+    auto o = rt.make<DisplayObject>("stripes");
+    o->set_paint(Paint::picture(svg, {100 + i * 200.0, 100, 100, 100 + i * 20.0}));
+    rt.stage().add_child(o);
+  }
+  auto px = snapshot();
+  for (int i = 0; i < 2; ++i) {
+    double stripe = 10 + i * 2;
+    for (int k = 0; k < 10; ++k) {
+      // A third of a stripe in from its top edge.
+      int y = 100 + static_cast<int>(k * stripe + stripe / 3);
+      std::uint8_t want = k % 2 == 0 ? 255 : 0;
+      EXPECT_TRUE(near(px->at(150 + i * 200, y), {want, want, want, 255}, 12))
+          << "picture " << i << " stripe " << k;
+    }
+  }
+}
+
+TEST_F(PainterTest, TextDrawsInsideItsBox) {
+  runtime::TextStyle style;
+  style.size = 24;
+  style.color = kWhite;
+  auto t = rt.make<runtime::TextField>("t", Rect{100, 100, 200, 120}, style);
+  t->set_text("Three short lines of text wrap inside this box");
+  rt.stage().add_child(t);
+  auto px = snapshot();
+  EXPECT_GT(px->lit_in(100, 100, 300, 130), 100);  // first line
+  EXPECT_GT(px->lit_in(100, 130, 300, 160), 100);  // wrapped onto the second
+  EXPECT_EQ(px->lit_in(0, 0, 800, 480), px->lit_in(98, 98, 302, 222));
+}
+
+TEST_F(PainterTest, TextFollowsItsAlignment) {
+  const runtime::Align aligns[] = {runtime::Align::Left, runtime::Align::Centre,
+                                   runtime::Align::Right};
+  for (int i = 0; i < 3; ++i) {
+    runtime::TextStyle style;
+    style.size = 20;
+    style.align = aligns[i];
+    auto t = rt.make<runtime::TextField>("t", Rect{100, 50 + i * 100.0, 400, 40}, style);
+    t->set_text("Hi");
+    rt.stage().add_child(t);
+  }
+  auto px = snapshot();
+  for (int i = 0; i < 3; ++i) {
+    int y0 = 50 + i * 100;
+    long sum = 0, n = 0;
+    for (int y = y0; y < y0 + 40; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        if (px->lit(x, y)) sum += x, ++n;
+      }
+    }
+    ASSERT_GT(n, 0) << "line " << i;
+    double middle = static_cast<double>(sum) / n;
+    double want[] = {112, 300, 488};
+    EXPECT_NEAR(middle, want[i], 10) << "line " << i;
+  }
+}
+
+TEST_F(PainterTest, EffectsDrawBeyondTheArt) {
+  auto glowing = box(rt.stage(), {100, 100, 40, 40}, kRed);
+  runtime::Glow glow;
+  glow.inner = false;
+  glow.color = Color::rgb(0xffff00);
+  glow.blur_x = glow.blur_y = 16;
+  glowing->set_glow(glow);
+  auto moving = box(rt.stage(), {400, 100, 40, 40}, kRed);
+  moving->set_motion_blur({8, 2, {30, 0}});
+  auto px = snapshot();
+  EXPECT_GT(px->lit_in(141, 100, 150, 140), 0);  // a halo right of the glowing box
+  EXPECT_GT(px->lit_in(90, 100, 99, 140), 0);    // and left of it
+  EXPECT_GT(px->lit_in(375, 110, 398, 130), 0);  // a trail behind the moving one
+  EXPECT_EQ(px->lit_in(442, 100, 470, 140), 0);  // and none ahead
+}
+
+TEST_F(PainterTest, UnloadablePictureIsReportedOnceAndDrawsNothing) {
+  std::ofstream(temp("painter_broken.svg")) << "this is not a picture";
+  std::ofstream(temp("painter_broken.png")) << "this is not a picture";
+  const std::string paths[] = {temp("painter_missing.svg"), temp("painter_missing.png"),
+                               temp("painter_broken.svg"), temp("painter_broken.png")};
+  for (const std::string& path : paths) {
+    runtime::Runtime own;
+    auto o = own.make<DisplayObject>("pic");
+    o->set_paint(Paint::picture(path, {0, 0, 100, 100}));
+    own.stage().add_child(o);
+    std::string file = temp("painter_unloadable.png");
+    std::string error;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_TRUE(platform::headless::write_snapshot(own.stage(), file, "", &error)) << error;
+    }
+    EXPECT_EQ(own.reports(), 1u) << path;
+    SDL_Surface* s = IMG_Load(file.c_str());
+    ASSERT_NE(s, nullptr);
+    Pixels px(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(s);
+    EXPECT_EQ(px.lit_in(0, 0, 800, 480), 0) << path;
+    std::remove(file.c_str());
+  }
+}
+
+TEST_F(PainterTest, UnwritableSnapshotFailsNamingThePath) {
+  box(rt.stage(), {0, 0, 10, 10}, kRed);
+  std::string path = "/nonexistent-folder/shots/room.png";
+  std::string error;
+  EXPECT_FALSE(platform::headless::write_snapshot(rt.stage(), path, "", &error));
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+}
+
+}  // namespace
