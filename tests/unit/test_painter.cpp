@@ -66,7 +66,15 @@ class Pixels {
          << int(want.r) << "," << int(want.g) << "," << int(want.b);
 }
 
-class PainterTest : public ::testing::Test {
+std::string temp(const std::string& name) {
+  return ::testing::TempDir() + name;
+}
+
+// Where the painter draws: through `write_snapshot` (a surface, read back from the PNG) or
+// through SDL's software renderer, as a window without a GPU does.
+enum class Output { Snapshot, Renderer };
+
+class PainterTest : public ::testing::TestWithParam<Output> {
  protected:
   std::shared_ptr<DisplayObject> box(DisplayObject& parent, Rect r, Color fill, Color line = {},
                                      double line_width = 0, double radius = 0) {
@@ -81,10 +89,10 @@ class PainterTest : public ::testing::Test {
     parent.add_child(o);
     return o;
   }
-  std::string temp(const std::string& name) const { return ::testing::TempDir() + name; }
 
-  // Writes the stage through `write_snapshot` and reads the PNG back.
+  // Draws the stage at 800 x 480 on the output under test and reads the pixels back.
   std::unique_ptr<Pixels> snapshot() {
+    if (GetParam() == Output::Renderer) return render_at(800, 480);
     std::string path = temp("painter_test.png");
     std::string error;
     EXPECT_TRUE(platform::headless::write_snapshot(rt.stage(), path, "", &error)) << error;
@@ -98,9 +106,14 @@ class PainterTest : public ::testing::Test {
     return px;
   }
 
-  // Draws the stage with the painter into a software renderer of any size.
+  // Draws the stage at any size, into a surface or through a software renderer.
   std::unique_ptr<Pixels> render_at(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (GetParam() == Output::Snapshot) {
+      platform::sdl::Painter painter(s);
+      painter.draw(rt.stage());
+      return std::make_unique<Pixels>(s);
+    }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     {
       platform::sdl::Painter painter(r);
@@ -114,7 +127,13 @@ class PainterTest : public ::testing::Test {
   runtime::Runtime rt;
 };
 
-TEST_F(PainterTest, BoxShowsItsFillAtItsPlace) {
+INSTANTIATE_TEST_SUITE_P(Outputs, PainterTest,
+                         ::testing::Values(Output::Snapshot, Output::Renderer),
+                         [](const auto& param_info) {
+                           return param_info.param == Output::Snapshot ? "Snapshot" : "Renderer";
+                         });
+
+TEST_P(PainterTest, BoxShowsItsFillAtItsPlace) {
   box(rt.stage(), {100, 50, 80, 40}, kRed);
   auto px = snapshot();
   ASSERT_EQ(px->w(), 800);
@@ -127,7 +146,7 @@ TEST_F(PainterTest, BoxShowsItsFillAtItsPlace) {
   }
 }
 
-TEST_F(PainterTest, ExactFitScalesEachAxisOnItsOwn) {
+TEST_P(PainterTest, ExactFitScalesEachAxisOnItsOwn) {
   box(rt.stage(), {100, 50, 80, 40}, kRed);
   auto px = render_at(400, 960);  // half as wide, twice as tall
   EXPECT_TRUE(near(px->at(70, 140), kRed));
@@ -138,7 +157,7 @@ TEST_F(PainterTest, ExactFitScalesEachAxisOnItsOwn) {
   }
 }
 
-TEST_F(PainterTest, AlphaMultipliesDownTheTree) {
+TEST_P(PainterTest, AlphaMultipliesDownTheTree) {
   struct Case {
     double parent;
     double child;
@@ -157,7 +176,7 @@ TEST_F(PainterTest, AlphaMultipliesDownTheTree) {
   }
 }
 
-TEST_F(PainterTest, HiddenOrTransparentObjectsDrawNothing) {
+TEST_P(PainterTest, HiddenOrTransparentObjectsDrawNothing) {
   auto hidden = group(rt.stage(), 0, 0);
   box(*hidden, {100, 100, 100, 100}, kWhite);
   hidden->set_visible(false);
@@ -166,7 +185,7 @@ TEST_F(PainterTest, HiddenOrTransparentObjectsDrawNothing) {
   EXPECT_EQ(px->lit_in(0, 0, 800, 480), 0);
 }
 
-TEST_F(PainterTest, MasksCutChildrenAndNestedMasksIntersect) {
+TEST_P(PainterTest, MasksCutChildrenAndNestedMasksIntersect) {
   auto outer = group(rt.stage(), 200, 200);
   outer->set_mask(Rect{0, 0, 60, 100});
   auto inner = group(*outer, 0, 0);
@@ -181,7 +200,7 @@ TEST_F(PainterTest, MasksCutChildrenAndNestedMasksIntersect) {
   EXPECT_EQ(px->lit_in(0, 243, 800, 480), 0);
 }
 
-TEST_F(PainterTest, RotationAndScaleOfParentsCarryToChildren) {
+TEST_P(PainterTest, RotationAndScaleOfParentsCarryToChildren) {
   // Turned a quarter clockwise: (0, 0, 100, 20) lies over x -20..0, y 0..100.
   auto turned = group(rt.stage(), 400, 240);
   turned->set_scale_y(2);
@@ -196,7 +215,7 @@ TEST_F(PainterTest, RotationAndScaleOfParentsCarryToChildren) {
   EXPECT_FALSE(px->lit(450, 250));  // where it would lie unturned
 }
 
-TEST_F(PainterTest, RoundedBoxHasSoftCornersAndItsOutlineInside) {
+TEST_P(PainterTest, RoundedBoxHasSoftCornersAndItsOutlineInside) {
   box(rt.stage(), {100, 100, 200, 100}, kRed, Color::rgb(0x0000ff), 4, 30);
   auto px = snapshot();
   EXPECT_FALSE(px->lit(102, 102));                            // the corner is cut away
@@ -215,7 +234,7 @@ TEST_F(PainterTest, RoundedBoxHasSoftCornersAndItsOutlineInside) {
   EXPECT_GT(partial, 3);
 }
 
-TEST_F(PainterTest, PictureIsStretchedOverItsRectangle) {
+TEST_P(PainterTest, PictureIsStretchedOverItsRectangle) {
   std::string svg = temp("painter_square.svg");
   std::ofstream(svg) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
                         "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
@@ -232,7 +251,7 @@ TEST_F(PainterTest, PictureIsStretchedOverItsRectangle) {
   EXPECT_EQ(rt.reports(), 0u);
 }
 
-TEST_F(PainterTest, PictureIsSharpAlongItsMostStretchedAxis) {
+TEST_P(PainterTest, PictureIsSharpAlongItsMostStretchedAxis) {
   // Ten stripes one unit tall; shown ten and twelve times taller than wide, so a raster at the
   // width's scale would blur them.
   std::string svg = temp("painter_stripes.svg");
@@ -263,7 +282,7 @@ TEST_F(PainterTest, PictureIsSharpAlongItsMostStretchedAxis) {
   }
 }
 
-TEST_F(PainterTest, TextDrawsInsideItsBox) {
+TEST_P(PainterTest, TextDrawsInsideItsBox) {
   runtime::TextStyle style;
   style.size = 24;
   style.color = kWhite;
@@ -276,7 +295,7 @@ TEST_F(PainterTest, TextDrawsInsideItsBox) {
   EXPECT_EQ(px->lit_in(0, 0, 800, 480), px->lit_in(98, 98, 302, 222));
 }
 
-TEST_F(PainterTest, TextFollowsItsAlignment) {
+TEST_P(PainterTest, TextFollowsItsAlignment) {
   const runtime::Align aligns[] = {runtime::Align::Left, runtime::Align::Centre,
                                    runtime::Align::Right};
   for (int i = 0; i < 3; ++i) {
@@ -303,7 +322,7 @@ TEST_F(PainterTest, TextFollowsItsAlignment) {
   }
 }
 
-TEST_F(PainterTest, EffectsDrawBeyondTheArt) {
+TEST_P(PainterTest, EffectsDrawBeyondTheArt) {
   auto glowing = box(rt.stage(), {100, 100, 40, 40}, kRed);
   runtime::Glow glow;
   glow.inner = false;
@@ -319,7 +338,7 @@ TEST_F(PainterTest, EffectsDrawBeyondTheArt) {
   EXPECT_EQ(px->lit_in(442, 100, 470, 140), 0);  // and none ahead
 }
 
-TEST_F(PainterTest, UnloadablePictureIsReportedOnceAndDrawsNothing) {
+TEST(SnapshotTest, UnloadablePictureIsReportedOnceAndDrawsNothing) {
   std::ofstream(temp("painter_broken.svg")) << "this is not a picture";
   std::ofstream(temp("painter_broken.png")) << "this is not a picture";
   const std::string paths[] = {temp("painter_missing.svg"), temp("painter_missing.png"),
@@ -344,8 +363,11 @@ TEST_F(PainterTest, UnloadablePictureIsReportedOnceAndDrawsNothing) {
   }
 }
 
-TEST_F(PainterTest, UnwritableSnapshotFailsNamingThePath) {
-  box(rt.stage(), {0, 0, 10, 10}, kRed);
+TEST(SnapshotTest, UnwritableSnapshotFailsNamingThePath) {
+  runtime::Runtime rt;
+  auto o = rt.make<DisplayObject>("box");
+  o->set_paint(Paint::box({0, 0, 10, 10}, kRed));
+  rt.stage().add_child(o);
   std::string path = "/nonexistent-folder/shots/room.png";
   std::string error;
   EXPECT_FALSE(platform::headless::write_snapshot(rt.stage(), path, "", &error));
