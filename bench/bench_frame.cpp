@@ -1,5 +1,6 @@
-// One frame of a busy room: the runtime's update, hit tests and a software render, apart and
-// together.
+// One frame of a busy room: the runtime's update, hit tests and a software render (through SDL's
+// software renderer, as a window without a GPU draws, and straight into a surface, as snapshots
+// are drawn), apart and together.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -37,12 +38,14 @@ void ping_pong(runtime::Runtime& rt, const std::shared_ptr<DisplayObject>& obj, 
       .then([&rt, obj, from, to] { ping_pong(rt, obj, to, from); });
 }
 
-// A room of 200 objects drawn through a software renderer at 800 x 480.
+// A room of 200 objects drawn in software at 800 x 480.
 struct Room {
   runtime::Runtime rt;
-  SDL_Surface* surface = nullptr;
+  SDL_Surface* screen = nullptr;  // the software renderer's output
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<platform::sdl::Painter> painter;
+  SDL_Surface* canvas = nullptr;  // drawn into directly
+  std::unique_ptr<platform::sdl::Painter> canvas_painter;
   int count = 0;
 
   std::shared_ptr<DisplayObject> add(DisplayObject& parent, const std::string& name, Paint p,
@@ -126,17 +129,23 @@ struct Room {
       auto o = stage.children()[static_cast<std::size_t>(20 + i * 7)];
       ping_pong(rt, o, o->x(), o->x() + 100);
     }
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer = SDL_CreateSoftwareRenderer(surface);
+    screen = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(screen);
     painter = std::make_unique<platform::sdl::Painter>(renderer);
+    canvas = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    canvas_painter = std::make_unique<platform::sdl::Painter>(canvas);
     rt.step_frames(1);
-    render();  // fills the texture cache, as the first frame on screen does
+    // Fills the caches, as the first frame on screen does.
+    render();
+    render_canvas();
   }
 
   ~Room() {
     painter.reset();
+    canvas_painter.reset();
     SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(canvas);
   }
 
   void update() { rt.step_frames(1); }
@@ -151,6 +160,8 @@ struct Room {
     painter->draw(rt.stage());
     SDL_RenderFlush(renderer);
   }
+
+  void render_canvas() { canvas_painter->draw(rt.stage()); }
 };
 
 Room& room() {
@@ -179,17 +190,31 @@ void BM_UpdateAndHitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAndHitTest);
 
-void BM_SoftwareRender(benchmark::State& state) {
+void BM_RendererDraw(benchmark::State& state) {
   Room& r = room();
   for (auto _ : state) {
+    state.PauseTiming();
     r.update();  // keeps the picture moving, as it does between real frames
+    state.ResumeTiming();
     r.render();
   }
   state.counters["objects"] = r.count;
 }
-BENCHMARK(BM_SoftwareRender);
+BENCHMARK(BM_RendererDraw);
 
-void BM_Frame(benchmark::State& state) {
+void BM_SurfaceDraw(benchmark::State& state) {
+  Room& r = room();
+  for (auto _ : state) {
+    state.PauseTiming();
+    r.update();
+    state.ResumeTiming();
+    r.render_canvas();
+  }
+  state.counters["objects"] = r.count;
+}
+BENCHMARK(BM_SurfaceDraw);
+
+void BM_FrameThroughRenderer(benchmark::State& state) {
   Room& r = room();
   for (auto _ : state) {
     r.update();
@@ -198,7 +223,18 @@ void BM_Frame(benchmark::State& state) {
   }
   state.counters["textures"] = static_cast<double>(r.painter->cached_textures());
 }
-BENCHMARK(BM_Frame);
+BENCHMARK(BM_FrameThroughRenderer);
+
+void BM_FrameIntoSurface(benchmark::State& state) {
+  Room& r = room();
+  for (auto _ : state) {
+    r.update();
+    r.hit_tests();
+    r.render_canvas();
+  }
+  state.counters["textures"] = static_cast<double>(r.canvas_painter->cached_textures());
+}
+BENCHMARK(BM_FrameIntoSurface);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "runtime/display.h"
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 #include "runtime/runtime.h"
@@ -69,16 +70,13 @@ void DisplayObject::set_glow(std::optional<Glow> g) {
   if (glow_ != g) glow_ = g, changed();
 }
 void DisplayObject::set_motion_blur(MotionBlur b) {
-  blur_ = b;
-  changed();
+  if (!(blur_ == b)) blur_ = b, changed();
 }
 void DisplayObject::set_paint(Paint p) {
-  paint_ = std::move(p);
-  changed();
+  if (!(paint_ == p)) paint_ = std::move(p), changed();
 }
 void DisplayObject::set_mask(std::optional<Rect> r) {
-  mask_ = r;
-  changed();
+  if (mask_ != r) mask_ = r, changed();
 }
 
 double DisplayObject::width() const {
@@ -195,7 +193,7 @@ bool DisplayObject::contains(const DisplayObject& other) const {
 }
 
 Matrix DisplayObject::local_matrix() const {
-  double rad = rotation_ * M_PI / 180.0;
+  double rad = rotation_ * std::numbers::pi / 180.0;
   double cs = std::cos(rad), sn = std::sin(rad);
   if (rotation_ == 0) cs = 1, sn = 0;
   return {cs * scale_x_, sn * scale_x_, -sn * scale_y_, cs * scale_y_, x_, y_};

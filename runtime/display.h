@@ -57,6 +57,8 @@ struct Paint {
   double line_width = 0;
   double radius = 0;
 
+  friend bool operator==(const Paint&, const Paint&) = default;
+
   static Paint picture(std::string path, Rect rect) {
     Paint p;
     p.kind = Kind::Image;
@@ -89,12 +91,13 @@ struct Glow {
   friend bool operator==(const Glow&, const Glow&) = default;
 };
 
-// Motion blur while an object moves: the renderer smears it along `velocity` (units per frame).
+// Motion blur while an object moves: the renderer smears it along `velocity`, in units per frame.
 struct MotionBlur {
   double strength = 0;
   int quality = 0;
   Point velocity;
   bool active() const { return strength > 0 && quality > 0; }
+  friend bool operator==(const MotionBlur&, const MotionBlur&) = default;
 };
 
 // A node of the display tree. Objects are made through `Runtime::make` and owned by their parent.

@@ -67,8 +67,9 @@ void Events::forget(DisplayObject& obj) {
 }
 
 std::size_t Events::count_where(const TagFilter& made_by) const {
-  return static_cast<std::size_t>(std::count_if(
-      listeners_.begin(), listeners_.end(), [&](const auto& kv) { return made_by(kv.second.tag); }));
+  return static_cast<std::size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(),
+                    [&](const auto& kv) { return made_by(kv.second.tag); }));
 }
 
 void Events::cancel_where(const TagFilter& made_by) {

@@ -15,19 +15,25 @@ struct Hit {
 
 // The topmost object under `p` whose input is on. Objects with input off are transparent to
 // the search below them, but their art still counts for an ancestor that takes input.
-Hit hit(DisplayObject& o, Point p) {
+// `to_parent` maps the parent's space to the stage.
+Hit hit(DisplayObject& o, Point p, const Matrix& to_parent) {
   if (!o.visible()) return {};
-  if (o.mask() && !o.mask()->contains(o.stage_to_local(p))) return {};
+  Matrix to_stage = to_parent * o.local_matrix();
+  Point local = to_stage.inverse().apply(p);
+  if (o.mask() && !o.mask()->contains(local)) return {};
   Hit result;
   const auto& kids = o.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    Hit h = hit(**it, p);
+    Hit h = hit(**it, p, to_stage);
     if (!h.on_art) continue;
     result.on_art = true;
     if (!o.mouse_children()) break;
     if (h.target != nullptr) return {true, h.target};
   }
-  if (!result.on_art) result.on_art = o.paint_contains(p);
+  if (!result.on_art) {
+    Rect own = o.own_bounds();
+    result.on_art = !own.empty() && own.contains(local);
+  }
   if (result.on_art && o.mouse_enabled()) result.target = &o;
   return result;
 }
@@ -37,7 +43,7 @@ Hit hit(DisplayObject& o, Point p) {
 Stage::Stage(Runtime& rt) : DisplayObject(rt, "stage") {}
 
 std::shared_ptr<DisplayObject> Stage::hit_test(Point p) {
-  Hit h = hit(*this, p);
+  Hit h = hit(*this, p, Matrix{});
   if (h.target == nullptr || h.target == this) return shared_from_this();
   return h.target->shared_from_this();
 }

@@ -113,6 +113,7 @@ ResourceId Tweens::start(const std::shared_ptr<DisplayObject>& target, TweenSpec
   t.target = target;
   t.raw = target.get();
   t.start = rt_.now();
+  t.last_update = t.start;
   t.tag = rt_.current_tag();
   t.bezier_from = {target->x(), target->y()};
   spec.duration = std::max<Millis>(spec.duration, 1);
@@ -154,12 +155,15 @@ void Tweens::apply(Running& t, Millis now) {
     Point before{obj->x(), obj->y()};
     Point p = bezier(t.bezier_from, *t.spec.control, end, u);
     obj->set_position(p);
-    if (obj->motion_blur().active()) {
+    if (obj->motion_blur().active() && now > t.last_update) {
+      // Scaled to one frame's travel, however far apart the updates came.
+      double per_frame = 1000.0 / kFrameRate / static_cast<double>(now - t.last_update);
       MotionBlur b = obj->motion_blur();
-      b.velocity = {p.x - before.x, p.y - before.y};
+      b.velocity = {(p.x - before.x) * per_frame, (p.y - before.y) * per_frame};
       obj->set_motion_blur(b);
     }
   }
+  t.last_update = now;
 }
 
 void Tweens::update(Millis now) {

@@ -68,6 +68,7 @@ class Tweens : public ResourceOwner {
     std::vector<Channel> channels;
     Point bezier_from;
     Millis start = 0;
+    Millis last_update = 0;
     Tag tag = 0;
   };
   void apply(Running& t, Millis now);

@@ -65,9 +65,9 @@ WaitClip::WaitClip(Runtime& rt, AdMobPushExample& shell, const std::string& art)
   // The banner slides down from above, the hourglass turns while the break comes.
   place({[art](Runtime& r) {
            auto panel = picture(r, "wait_panel", art + "/wait_panel.svg", {0, 0, 460, 130});
-           panel->add_child(label(r, "wait_txt", {120, 34, 320, 34}, 24, true, kCream,
+           panel->add_child(label(r, "wait_txt", {118, 36, 336, 30}, 21, true, kCream,
                                   runtime::Align::Left, "A short ad break is coming"));
-           panel->add_child(label(r, "wait_hint_txt", {120, 72, 320, 26}, 17, false,
+           panel->add_child(label(r, "wait_hint_txt", {118, 72, 336, 26}, 17, false,
                                   Color::rgb(0xc9d3e6), runtime::Align::Left,
                                   "The game waits for you afterwards."));
            panel->set_mouse_enabled(false);

@@ -77,7 +77,8 @@ void GameLauncher::layout() {
     return picture(rt, "menu_bg", a + "/menu_bg.svg", {0, 0, 800, 480});
   }));
   place(frames(2, 2, [](Runtime& rt) {
-    return label(rt, "menu_txt", {0, 28, 800, 50}, 34, true, kCream, runtime::Align::Centre,
+    // Below the banner's band at the top.
+    return label(rt, "menu_txt", {0, 52, 800, 40}, 28, true, kCream, runtime::Align::Centre,
                  "Choose a room");
   }));
   for (int i = 0; i < kMenuButtons; ++i) {

@@ -26,9 +26,9 @@ class HeadlessServices : public runtime::SystemServices {
   std::vector<std::string> opened_;
 };
 
-// Draws the stage at 800 x 480 with the software renderer and writes it as a PNG. False, with
-// a message naming the file, when it cannot be written. An empty `font_dir` means the system's
-// DejaVu folder.
+// Draws the stage at 800 x 480 in software (the painter drawing straight into a surface) and
+// writes it as a PNG. False, with a message naming the file, when it cannot be written. An empty
+// `font_dir` means the system's DejaVu folder.
 bool write_snapshot(runtime::Stage& stage, const std::string& png_path, const std::string& font_dir,
                     std::string* error);
 

@@ -5,12 +5,47 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace platform::sdl {
 
 namespace {
 constexpr int kChannels = 32;
 constexpr int kMaxChannels = 256;
+
+// Sends stderr to nowhere for its lifetime (where the system allows it).
+class QuietStderr {
+ public:
+  QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+  ~QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+#endif
+  }
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 MixerDevice::~MixerDevice() {
@@ -21,15 +56,24 @@ bool MixerDevice::open() {
   if (open_) return true;
   if (tried_) return false;
   tried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "escape-trio: no audio device (%s); sounds are silent\n", SDL_GetError());
-    return false;
+  std::string why;
+  {
+    // Sound libraries below SDL print their own complaints when there is no card; the one line
+    // below says it all.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+    } else {
+      own_audio_ = true;
+      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        own_audio_ = false;
+      }
+    }
   }
-  own_audio_ = true;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::fprintf(stderr, "escape-trio: no audio device (%s); sounds are silent\n", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    own_audio_ = false;
+  if (!own_audio_) {
+    std::fprintf(stderr, "escape-trio: no audio device (%s); sounds are silent\n", why.c_str());
     return false;
   }
   int channels = 0;
@@ -70,10 +114,12 @@ void MixerDevice::report(const std::string& message) {
 Mix_Chunk* MixerDevice::load(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
   if (failed_.count(path) != 0) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
   if (chunk == nullptr) {
     failed_.insert(path);
-    report("cannot load sound '" + path + "': " + Mix_GetError());
+    report("cannot load sound '" + path +
+           "': " + (file == nullptr ? std::string("the file cannot be opened") : Mix_GetError()));
     return nullptr;
   }
   chunks_[path] = chunk;

@@ -40,13 +40,16 @@ class MixerDevice : public runtime::SoundDevice {
   std::size_t playing();
 
  private:
+  // Where a voice plays.
   struct Voice {
     int channel = -1;
     Mix_Chunk* view = nullptr;  // a chunk over part of a loaded sound, owned here; or none
   };
+  // The decoded sound of a WAV file, loaded once; nullptr (reported once) when it cannot be.
   Mix_Chunk* load(const std::string& path);
   // Frees the views of voices that have ended; their channels no longer read them.
   void collect();
+  // Says what went wrong, through the reporter or on stderr.
   void report(const std::string& message);
 
   bool open_ = false;

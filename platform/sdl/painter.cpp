@@ -12,8 +12,10 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,10 +41,12 @@ constexpr std::size_t kFontSlots = 16;
 constexpr int kMaxRaster = 4096;
 constexpr int kMaxFontPixels = 512;
 
+// A value held to [0, 1].
 double clamp01(double v) {
   return std::clamp(v, 0.0, 1.0);
 }
 
+// A fraction as a colour or alpha byte.
 std::uint8_t to_byte(double v) {
   return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0));
 }
@@ -55,6 +59,7 @@ double scale_y_of(const Matrix& m) {
   return std::hypot(m.c, m.d);
 }
 
+// Whether the path names an SVG file (any letter case).
 bool ends_with_svg(const std::string& path) {
   if (path.size() < 4) return false;
   std::string ext = path.substr(path.size() - 4);
@@ -68,6 +73,7 @@ void append_quarter(std::string& key, double v) {
   key += '|';
 }
 
+// Appends a colour with its alpha to a cache key.
 void append_color(std::string& key, Color c) {
   key += std::to_string((static_cast<std::uint32_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a);
   key += '|';
@@ -97,6 +103,7 @@ SDL_Surface* to_argb(SDL_Surface* s) {
   return converted;
 }
 
+// Whether every pixel of an ARGB surface is fully opaque.
 bool all_opaque(const SDL_Surface* s) {
   for (int y = 0; y < s->h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(
@@ -284,10 +291,13 @@ SDL_Surface* rasterise_box(const BoxShape& b, int tw, int th, const Matrix& to_b
 
 // One texture in the cache, with what drawing it needs to know.
 struct CachedTexture {
-  SDL_Texture* texture = nullptr;
-  // A copy of the pixels, kept for the software renderer, which gets its turned, tinted and
-  // faded copies from it.
+  SDL_Texture* texture = nullptr;  // none when drawing into a surface
+  // The pixels: all there is when drawing into a surface; a copy for the software renderer,
+  // which gets its turned, tinted and faded copies from it.
   SDL_Surface* pixels = nullptr;
+  // Drawing into a surface: a run-length encoded copy to blit (SDL frees the plain pixels of a
+  // surface it encodes, and the plain ones are still needed for transformed copies).
+  SDL_Surface* runs = nullptr;
   std::uint64_t id = 0;  // unique for the run, so derived copies can name their source
   int w = 0;
   int h = 0;
@@ -315,6 +325,7 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache() { clear(); }
 
+  // The texture under `key`, marked as used by this draw; nullptr when absent.
   CachedTexture* find(const std::string& key, std::uint64_t draw) {
     auto it = index_.find(key);
     if (it == index_.end()) return nullptr;
@@ -323,6 +334,7 @@ class TextureCache {
     return &it->second->second;
   }
 
+  // Takes ownership of `t` under `key` and drops old textures while over budget.
   CachedTexture* insert(const std::string& key, CachedTexture t, std::uint64_t draw) {
     if (auto it = index_.find(key); it != index_.end()) drop(it->second);
     t.used = draw;
@@ -336,10 +348,12 @@ class TextureCache {
     return &order_.front().second;
   }
 
+  // Destroys every texture.
   void clear() {
     for (auto& [key, t] : order_) {
-      SDL_DestroyTexture(t.texture);
+      if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
       SDL_FreeSurface(t.pixels);
+      SDL_FreeSurface(t.runs);
     }
     order_.clear();
     index_.clear();
@@ -351,9 +365,11 @@ class TextureCache {
 
  private:
   using Entry = std::pair<std::string, CachedTexture>;
+  // Destroys one texture and forgets it.
   void drop(std::list<Entry>::iterator it) {
-    SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
     SDL_FreeSurface(it->second.pixels);
+    SDL_FreeSurface(it->second.runs);
     bytes_ -= it->second.bytes;
     index_.erase(it->first);
     order_.erase(it);
@@ -373,12 +389,15 @@ struct Tint {
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
 };
 
+// Two triangles over the corners top left, top right, bottom left, bottom right.
 constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 }  // namespace
 
+// The painter's renderer, caches and the state of the draw under way.
 struct Painter::Impl {
-  SDL_Renderer* renderer;
+  SDL_Renderer* renderer;  // nullptr when drawing into `target`
+  SDL_Surface* target;
   std::string font_dir;
   bool ttf_ready = false;
   int max_texture = kMaxRaster;
@@ -411,11 +430,13 @@ struct Painter::Impl {
   bool cleared = false;
   std::string key;  // reused to spare allocations
 
-  Impl(SDL_Renderer* r, std::string dir) : renderer(r), font_dir(std::move(dir)) {
+  Impl(SDL_Renderer* r, SDL_Surface* surface, std::string dir)
+      : renderer(r), target(surface), font_dir(std::move(dir)) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     ttf_ready = TTF_Init() == 0;
+    software = target != nullptr;
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
       software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
       if (info.max_texture_width > 0) max_texture = std::min(max_texture, info.max_texture_width);
       if (info.max_texture_height > 0) {
@@ -432,6 +453,7 @@ struct Painter::Impl {
     if (ttf_ready) TTF_Quit();
   }
 
+  // Reports a content problem through the runtime being drawn.
   void report(const std::string& message) {
     if (rt != nullptr) rt->report(message);
   }
@@ -460,14 +482,28 @@ struct Painter::Impl {
     }
     t.id = next_texture_id++;
     t.opaque = all_opaque(s);
-    t.texture = SDL_CreateTextureFromSurface(renderer, s);
     t.w = s->w;
     t.h = s->h;
     t.offset_x = offset_x;
     t.offset_y = offset_y;
     t.bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
-    bool keep = software && into == nullptr;
-    if (keep) {
+    if (target != nullptr) {
+      // Art that stays is run-length encoded: SDL then copies its opaque runs and skips its
+      // clear ones, several times faster than blending every pixel.
+      SDL_SetSurfaceBlendMode(s, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (into == nullptr && !t.opaque) {
+        t.runs = SDL_DuplicateSurface(s);
+        if (t.runs != nullptr) {
+          SDL_SetSurfaceBlendMode(t.runs, SDL_BLENDMODE_BLEND);
+          SDL_SetSurfaceRLE(t.runs, 1);
+          t.bytes *= 2;
+        }
+      }
+      t.pixels = s;
+      return (into != nullptr ? *into : cache).insert(k, t, draw_number);
+    }
+    t.texture = SDL_CreateTextureFromSurface(renderer, s);
+    if (software && into == nullptr) {
       t.pixels = s;
       t.bytes *= 2;
     } else {
@@ -481,12 +517,29 @@ struct Painter::Impl {
     return (into != nullptr ? *into : cache).insert(k, t, draw_number);
   }
 
+  // Clears the output once per draw, before the first thing that needs it.
   void ensure_cleared() {
     if (cleared) return;
     cleared = true;
+    if (target != nullptr) {
+      // Unlike the renderer's clear, a fill keeps to the clip, which may be set by now.
+      SDL_Rect kept;
+      SDL_GetClipRect(target, &kept);
+      SDL_SetClipRect(target, nullptr);
+      SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 0, 0, 0, 255));
+      SDL_SetClipRect(target, &kept);
+      return;
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+  }
+
+  // Copies a surface pixel for pixel into the target surface at (x, y).
+  void blit(SDL_Surface* s, int x, int y, SDL_BlendMode blend) {
+    SDL_SetSurfaceBlendMode(s, blend);
+    SDL_Rect d{x, y, s->w, s->h};
+    SDL_BlitSurface(s, nullptr, target, &d);
   }
 
   // Software rendering: a copy of `tex` as it lies on the screen, turned, stretched, tinted and
@@ -556,14 +609,33 @@ struct Painter::Impl {
       dst.h = static_cast<float>(tex.h);
     }
     bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
-    if (software && !(own_size && white && a == 255)) {
+    bool as_is =
+        own_size && white && a == 255 && (target == nullptr || blend == SDL_BLENDMODE_BLEND);
+    if (software && !as_is) {
       SDL_Point at{0, 0};
       if (CachedTexture* copy = software_copy(tex, local, m, mod, a, &at)) {
         ensure_cleared();
+        if (target != nullptr) {
+          blit(copy->pixels, at.x, at.y, blend);
+          return;
+        }
         SDL_SetTextureBlendMode(copy->texture, blend);
         SDL_Rect d{at.x, at.y, copy->w, copy->h};
         SDL_RenderCopy(renderer, copy->texture, nullptr, &d);
       }
+      return;
+    }
+    if (target != nullptr) {
+      if (!cleared && tex.opaque && !clip && dst.x <= 0 && dst.y <= 0 &&
+          dst.x + dst.w >= static_cast<float>(output.w) &&
+          dst.y + dst.h >= static_cast<float>(output.h)) {
+        cleared = true;
+      }
+      ensure_cleared();
+      // Blend modes were set when the surface was stored; setting them again would undo the
+      // run-length encoding.
+      SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), tex.w, tex.h};
+      SDL_BlitSurface(tex.runs != nullptr ? tex.runs : tex.pixels, nullptr, target, &d);
       return;
     }
     if (axis) {
@@ -604,6 +676,7 @@ struct Painter::Impl {
 
   // ---- Boxes ----
 
+  // Draws a box paint: plain fills directly, rounded or outlined ones from a raster.
   void draw_box(const Paint& p, const Matrix& m, double alpha, const Tint* tint) {
     const Rect& r = p.rect;
     if (r.empty()) return;
@@ -630,6 +703,13 @@ struct Painter::Impl {
       SDL_FRect dst{static_cast<float>(m.a * r.x + m.tx), static_cast<float>(m.d * r.y + m.ty),
                     static_cast<float>(m.a * r.w), static_cast<float>(m.d * r.h)};
       ensure_cleared();
+      if (target != nullptr) {
+        int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+        SDL_Rect d{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                   static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+        SDL_FillRect(target, &d, SDL_MapRGBA(target->format, c.r, c.g, c.b, 255));
+        return;
+      }
       SDL_SetRenderDrawBlendMode(renderer, solid == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, solid);
       SDL_RenderFillRectF(renderer, &dst);
@@ -695,6 +775,7 @@ struct Painter::Impl {
 
   // ---- Pictures ----
 
+  // The bytes of an SVG file, read once; nullptr when it cannot be read.
   const std::vector<char>* svg_source(const std::string& path) {
     auto it = svg_sources.find(path);
     if (it != svg_sources.end()) return &it->second;
@@ -704,6 +785,7 @@ struct Painter::Impl {
     return &svg_sources.emplace(path, std::move(bytes)).first->second;
   }
 
+  // Rasterises SVG bytes at a width or a height (0: follows the other).
   SDL_Surface* rasterise_svg(const std::vector<char>& src, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(src.data(), static_cast<int>(src.size()));
     if (rw == nullptr) return nullptr;
@@ -712,6 +794,7 @@ struct Painter::Impl {
     return s;
   }
 
+  // Remembers that a picture cannot be loaded and reports it.
   void fail(const std::string& path, const std::string& why) {
     std::string message = "cannot load picture '" + path + "': " + why;
     failures[path] = message;
@@ -747,6 +830,12 @@ struct Painter::Impl {
       fail(path, "the file cannot be opened");
       return nullptr;
     }
+    // SDL_image's parser leaks a little on text that is no SVG at all, so that is caught here.
+    static constexpr std::string_view kTag = "<svg";
+    if (std::search(src->begin(), src->end(), kTag.begin(), kTag.end()) == src->end()) {
+      fail(path, "the file is not an SVG picture");
+      return nullptr;
+    }
     std::uint64_t t0 = SDL_GetPerformanceCounter();
     SDL_Surface* s = nullptr;
     auto aspect = svg_aspect.find(path);
@@ -777,6 +866,7 @@ struct Painter::Impl {
     return t;
   }
 
+  // A PNG (or other bitmap) picture at its own size, loaded once.
   CachedTexture* bitmap_texture(const std::string& path, bool white) {
     key.assign(white ? "imgw|" : "img|");
     key += path;
@@ -795,6 +885,7 @@ struct Painter::Impl {
     return store(wanted, s, 0, 0, nullptr, true);
   }
 
+  // Draws a picture paint stretched over its rectangle.
   void draw_picture(const Paint& p, const Matrix& m, double alpha, const Tint* tint) {
     if (p.rect.empty() || p.image.empty()) return;
     if (auto f = failures.find(p.image); f != failures.end()) {
@@ -816,6 +907,7 @@ struct Painter::Impl {
 
   // ---- Text ----
 
+  // DejaVu Sans (or its bold face) at a pixel size, from a few kept open.
   TTF_Font* font(bool bold, int px) {
     int k = px * 2 + (bold ? 1 : 0);
     if (auto it = fonts.find(k); it != fonts.end()) {
@@ -844,6 +936,7 @@ struct Painter::Impl {
     return f;
   }
 
+  // The width in pixels of one line of text.
   static int text_width(TTF_Font* f, const std::string& s) {
     int w = 0, h = 0;
     if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
@@ -967,6 +1060,7 @@ struct Painter::Impl {
     return block;
   }
 
+  // Draws a text field's text laid out in its box.
   void draw_text(const runtime::TextField& t, const Matrix& m, double alpha, const Tint* tint) {
     if (t.text().empty()) return;
     const runtime::TextStyle& st = t.style();
@@ -1014,6 +1108,15 @@ struct Painter::Impl {
 
   // ---- The tree ----
 
+  // Sets the output's clip rectangle (nullptr: none).
+  void set_clip(const SDL_Rect* r) {
+    if (target != nullptr) {
+      SDL_SetClipRect(target, r);
+    } else {
+      SDL_RenderSetClipRect(renderer, r);
+    }
+  }
+
   // Narrows the clip to a mask for the lifetime of this object; `empty` when nothing shows.
   struct ClipScope {
     Impl& p;
@@ -1039,7 +1142,7 @@ struct Painter::Impl {
       }
       SDL_Rect c{x0, y0, x1 - x0, y1 - y0};
       p.clip = c;
-      SDL_RenderSetClipRect(p.renderer, &c);
+      p.set_clip(&c);
       changed = true;
     }
     ClipScope(const ClipScope&) = delete;
@@ -1047,7 +1150,7 @@ struct Painter::Impl {
     ~ClipScope() {
       if (!changed) return;
       p.clip = saved;
-      SDL_RenderSetClipRect(p.renderer, saved ? &*saved : nullptr);
+      p.set_clip(saved ? &*saved : nullptr);
     }
   };
 
@@ -1062,6 +1165,7 @@ struct Painter::Impl {
     for (const auto& child : o.children()) draw_node(*child, m, alpha, tint);
   }
 
+  // Draws an object with its effects: trail and outer glow under it, inner glow over it.
   void draw_node(const DisplayObject& o, const Matrix& parent, double parent_alpha,
                  const Tint* tint) {
     if (!o.visible()) return;
@@ -1096,7 +1200,7 @@ struct Painter::Impl {
       Tint tint{g.color, base * (0.55 - 0.35 * (ring - 1) / std::max(1, rings - 1)),
                 SDL_BLENDMODE_BLEND};
       for (int k = 0; k < 8; ++k) {
-        double angle = k * M_PI / 4 + (ring % 2) * M_PI / 8;
+        double angle = k * std::numbers::pi / 4 + (ring % 2) * std::numbers::pi / 8;
         Matrix shift{1, 0, 0, 1, std::cos(angle) * bx * f, std::sin(angle) * by * f};
         draw_content(o, shift * m, alpha, &tint);
       }
@@ -1116,28 +1220,38 @@ struct Painter::Impl {
     }
   }
 
+  // Draws the whole stage fitted exactly to the output.
   void draw(const runtime::Stage& stage) {
     ++draw_number;
     spent_ms = 0;
     incomplete = false;
     rt = &stage.runtime();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (target != nullptr) {
+      w = target->w;
+      h = target->h;
+    } else {
+      SDL_GetRendererOutputSize(renderer, &w, &h);
+    }
     output = {0, 0, w, h};
     view_sx = w / runtime::kStageWidth;
     view_sy = h / runtime::kStageHeight;
     clip.reset();
     cleared = false;
-    SDL_RenderSetClipRect(renderer, nullptr);
+    set_clip(nullptr);
     if (w > 0 && h > 0) draw_node(stage, Matrix{view_sx, 0, 0, view_sy, 0, 0}, 1.0, nullptr);
     ensure_cleared();
-    SDL_RenderSetClipRect(renderer, nullptr);
+    set_clip(nullptr);
     rt = nullptr;
   }
 };
 
 Painter::Painter(SDL_Renderer* renderer, std::string font_dir)
-    : impl_(std::make_unique<Impl>(renderer,
+    : impl_(std::make_unique<Impl>(renderer, nullptr,
+                                   font_dir.empty() ? kDefaultFontDir : std::move(font_dir))) {}
+
+Painter::Painter(SDL_Surface* target, std::string font_dir)
+    : impl_(std::make_unique<Impl>(nullptr, target,
                                    font_dir.empty() ? kDefaultFontDir : std::move(font_dir))) {}
 
 Painter::~Painter() = default;

@@ -9,23 +9,27 @@
 #include "runtime/stage.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace platform::sdl {
 
 inline constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
 
-// Draws a whole stage over the renderer's output, fitted exactly (x and y scaled separately).
-// Textures are kept in a bounded cache keyed by what they show and the pixel size they are shown
-// at; a picture that cannot be loaded is reported through the runtime and drawn as nothing.
-// The painter must be destroyed before its renderer.
+// Draws a whole stage over its output, fitted exactly (x and y scaled separately). The output is
+// an SDL renderer (a window's, GPU or software) or, for software drawing at full speed, an
+// ARGB8888 surface drawn into directly. Rasters are kept in a bounded cache keyed by what they
+// show and the pixel size they are shown at; a picture that cannot be loaded is reported through
+// the runtime and drawn as nothing. The painter must be destroyed before its output.
 class Painter {
  public:
   explicit Painter(SDL_Renderer* renderer, std::string font_dir = kDefaultFontDir);
+  explicit Painter(SDL_Surface* target, std::string font_dir = kDefaultFontDir);
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
   ~Painter();
 
-  // Clears the output and draws the stage; does not present.
+  // Clears the output and draws the stage; does not present (a renderer's commands may still
+  // be queued: SDL_RenderPresent or SDL_RenderFlush).
   void draw(const runtime::Stage& stage);
 
   // Caps the time one draw spends rasterising new sizes of pictures it has already shown at

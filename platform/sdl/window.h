@@ -18,6 +18,7 @@ union SDL_Event;
 
 namespace platform::sdl {
 
+// How the window opens.
 struct WindowOptions {
   bool fullscreen = false;
   std::string title = "Escape Trio";
@@ -48,8 +49,10 @@ class Window {
   // or the window is closed; returns 0.
   int run(runtime::Runtime& rt, const std::function<bool()>& tick);
 
+  // The parts to hand to the runtime: its sound device and its device services.
   MixerDevice& sound() { return mixer_; }
   DeviceServices& services() { return services_; }
+  // The painter and the SDL objects underneath, for tools and tests.
   Painter& painter() { return *painter_; }
   SDL_Window* sdl_window() const { return window_; }
   SDL_Renderer* sdl_renderer() const { return renderer_; }

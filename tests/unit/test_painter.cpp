@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -66,8 +67,9 @@ class Pixels {
          << int(want.r) << "," << int(want.g) << "," << int(want.b);
 }
 
+// A file of this process only: the test runner runs tests side by side.
 std::string temp(const std::string& name) {
-  return ::testing::TempDir() + name;
+  return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
 }
 
 // Where the painter draws: through `write_snapshot` (a surface, read back from the PNG) or
