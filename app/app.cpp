@@ -72,6 +72,8 @@ int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
     ShellHost host(app.rt, *app.shell, platform::sdl::kDefaultFontDir);
     ScriptRun run(std::move(*script), host, {opts.screenshots}, std::cout, std::cerr);
     ScriptStatus at = run.resume();
+    window->set_pointer_input(false);  // the script alone acts, so the run stays repeatable
+    window->set_time_limit([&] { return at.done ? app.rt.now() : at.until; });
     window->run(app.rt, [&] {
       if (!at.done && app.rt.now() >= at.until) at = run.resume();
       return !at.done;

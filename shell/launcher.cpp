@@ -84,7 +84,7 @@ void GameLauncher::layout() {
   for (int i = 0; i < kMenuButtons; ++i) {
     place(frames(2, 2, [a, i](Runtime& rt) {
       return button(rt, "b" + std::to_string(i + 1), a + "/" + kCards[i].picture,
-                    {45.0 + 245 * i, 110, 220, 280}, kCards[i].title, {0, 214, 220, 44}, 26,
+                    {45.0 + 245 * i, 110, 220, 280}, kCards[i].title, {0, 215, 220, 44}, 24,
                     kCream);
     }));
   }

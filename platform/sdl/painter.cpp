@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <list>
 #include <map>
@@ -779,9 +778,17 @@ struct Painter::Impl {
   const std::vector<char>* svg_source(const std::string& path) {
     auto it = svg_sources.find(path);
     if (it != svg_sources.end()) return &it->second;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Through SDL's file layer, which also reads from a phone app's packed assets.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (rw == nullptr) return nullptr;
+    std::vector<char> bytes;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) {
+      bytes.resize(static_cast<std::size_t>(size));
+      if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+    }
+    SDL_RWclose(rw);
+    if (bytes.empty()) return nullptr;
     return &svg_sources.emplace(path, std::move(bytes)).first->second;
   }
 

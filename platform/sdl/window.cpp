@@ -107,8 +107,27 @@ void Window::toggle_fullscreen() {
   dirty_ = true;
 }
 
+namespace {
+
+bool is_pointer_event(Uint32 type) {
+  switch (type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
   runtime::Stage& stage = rt.stage();
+  if (!pointer_input_ && is_pointer_event(ev.type)) return true;
   // Moves are merged until something else happens, so a burst of them costs one hit test.
   if (ev.type != SDL_MOUSEMOTION && ev.type != SDL_FINGERMOTION) flush_move(rt);
   switch (ev.type) {
@@ -139,9 +158,11 @@ bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
       }
       break;
     case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
       background_ = true;
       set_active(rt, false);
       break;
+    case SDL_APP_WILLENTERFOREGROUND:
     case SDL_APP_DIDENTERFOREGROUND:
       background_ = false;
       dirty_ = true;
@@ -213,7 +234,9 @@ int Window::run(runtime::Runtime& rt, const std::function<bool()>& tick) {
     while (running && SDL_PollEvent(&ev) != 0) running = handle(ev, rt);
     if (!running) break;
     flush_move(rt);
-    rt.advance_to(clock());
+    runtime::Millis target = clock();
+    if (time_limit_) target = std::min(target, time_limit_());
+    rt.advance_to(std::max(target, rt.now()));
     if (!tick()) break;
     // The cursor depends on what lies under the pointer, which only input or a change moves.
     if (pointer_changed_ || rt.changes() != cursor_changes) {

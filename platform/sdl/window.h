@@ -50,6 +50,11 @@ class Window {
   int run(runtime::Runtime& rt, const std::function<bool()>& tick);
 
   // The parts to hand to the runtime: its sound device and its device services.
+  // The clock never runs past what `limit` returns (a script's next command waits for it).
+  void set_time_limit(std::function<runtime::Millis()> limit) { time_limit_ = std::move(limit); }
+  // Whether the mouse and touches act on the stage (off while a script drives it).
+  void set_pointer_input(bool on) { pointer_input_ = on; }
+
   MixerDevice& sound() { return mixer_; }
   DeviceServices& services() { return services_; }
   // The painter and the SDL objects underneath, for tools and tests.
@@ -78,6 +83,8 @@ class Window {
   MixerDevice mixer_;
   DeviceServices services_;
 
+  std::function<runtime::Millis()> time_limit_;
+  bool pointer_input_ = true;
   bool active_ = true;
   bool background_ = false;
   bool dirty_ = true;
