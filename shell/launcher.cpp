@@ -28,6 +28,16 @@ ObjectPtr button(Runtime& rt, const std::string& name, const std::string& path, 
   auto b = picture(rt, name, path, {0, 0, r.w, r.h});
   b->set_position({r.x, r.y});
   b->set_hand_cursor(true);
+  // A warm glow while the pointer rests on it: the player sees what a press will take.
+  b->on(EventType::RollOver, [raw = b.get()](runtime::Event&) {
+    runtime::Glow glow;
+    glow.color = Color::rgb(0xedae49);
+    glow.inner = false;
+    glow.blur_x = glow.blur_y = 10;
+    glow.strength = 2;
+    raw->set_glow(glow);
+  });
+  b->on(EventType::RollOut, [raw = b.get()](runtime::Event&) { raw->set_glow(std::nullopt); });
   if (!word.empty()) {
     b->add_child(
         label(rt, name + "_txt", word_rect, size, true, colour, runtime::Align::Centre, word));
