@@ -44,6 +44,12 @@ void LoadWorker::submit(const std::shared_ptr<LoadJob>& job) {
   wake_.notify_one();
 }
 
+void LoadWorker::drain() {
+  if (!threaded_) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
 void LoadWorker::loop() {
   for (;;) {
     std::shared_ptr<LoadJob> job;
@@ -53,8 +59,14 @@ void LoadWorker::loop() {
       if (stopping_) return;
       job = std::move(queue_.front());
       queue_.pop_front();
+      busy_ = true;
     }
     run_job(*job);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      busy_ = false;
+    }
+    idle_.notify_all();
   }
 }
 

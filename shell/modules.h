@@ -59,6 +59,8 @@ class LoadWorker {
   LoadWorker& operator=(const LoadWorker&) = delete;
   void submit(const std::shared_ptr<LoadJob>& job);
   bool threaded() const { return threaded_; }
+  // Waits until every submitted job is done.
+  void drain();
 
  private:
   void loop();
@@ -66,6 +68,8 @@ class LoadWorker {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::shared_ptr<LoadJob>> queue_;
+  std::condition_variable idle_;
+  bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -1,0 +1,128 @@
+// Module loading: background loads shown at a frame boundary, cancelled loads that never show,
+// and the host's clean-up after a module that left something behind.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "shell/modules.h"
+
+namespace shell {
+namespace {
+
+using runtime::Runtime;
+
+// A package whose module is a bare clip; it notes when it is destroyed.
+class NotePackage : public ModulePackage {
+ public:
+  explicit NotePackage(bool* gone) : gone_(gone) {}
+  ~NotePackage() override { *gone_ = true; }
+  runtime::ObjectPtr create(Runtime& rt) override { return rt.make<runtime::Clip>("Root", 1); }
+
+ private:
+  bool* gone_;
+};
+
+struct Fixture {
+  explicit Fixture(bool threaded) : worker(threaded), host(rt, registry, worker) {}
+  Runtime rt;
+  ModuleRegistry registry;
+  LoadWorker worker;
+  ModuleHost host;
+};
+
+TEST(ModuleLoader, ABackgroundLoadShowsAtTheFirstFrameAfterItIsReady) {
+  Fixture f(true);
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  bool gone = false;
+  f.registry.add("Game1", [gate, &gone](std::string*) {
+    gate.wait();
+    return std::make_unique<NotePackage>(&gone);
+  });
+  auto loader = f.rt.make<ModuleLoader>(f.host);
+  f.rt.stage().add_child(loader);
+  loader->load("Game1");
+  f.rt.step_frames(5);
+  EXPECT_EQ(loader->module_root(), nullptr);  // still reading its package
+  release.set_value();
+  f.worker.drain();
+  EXPECT_EQ(loader->module_root(), nullptr);  // ready, but shown only at a frame
+  f.rt.step_frames(1);
+  ASSERT_NE(loader->module_root(), nullptr);
+  EXPECT_TRUE(loader->module_root()->on_stage());
+  loader->unload();
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(f.host.orphans().total(), 0u);
+}
+
+TEST(ModuleLoader, AnUnloadMidLoadMeansNothingOfItEverShows) {
+  Fixture f(true);
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  bool gone = false;
+  f.registry.add("Game1", [gate, &gone](std::string*) {
+    gate.wait();
+    return std::make_unique<NotePackage>(&gone);
+  });
+  auto loader = f.rt.make<ModuleLoader>(f.host);
+  f.rt.stage().add_child(loader);
+  loader->load("Game1");
+  loader->unload();
+  release.set_value();
+  f.worker.drain();
+  f.rt.step_frames(10);
+  EXPECT_EQ(loader->module_root(), nullptr);
+  EXPECT_TRUE(loader->children().empty());
+  EXPECT_EQ(f.host.orphans().total(), 0u);
+}
+
+// A module that subscribes to the stage in the app's scope instead of its own.
+class CarelessPackage : public ModulePackage {
+ public:
+  runtime::ObjectPtr create(Runtime& rt) override {
+    rt.stage().on(
+        runtime::EventType::Press, [](runtime::Event&) { ++presses; }, runtime::kAppScope);
+    rt.interval(
+        10, [] { ++presses; }, runtime::kAppScope);
+    return rt.make<runtime::Clip>("Root", 1);
+  }
+  static inline int presses = 0;
+};
+
+TEST(ModuleLoader, WhatAModuleLeftOutsideItsScopesIsEndedAndCounted) {
+  Fixture f(false);
+  f.registry.add("Game1", [](std::string*) { return std::make_unique<CarelessPackage>(); });
+  auto loader = f.rt.make<ModuleLoader>(f.host);
+  f.rt.stage().add_child(loader);
+  loader->load("Game1");
+  f.rt.step_frames(1);
+  ASSERT_NE(loader->module_root(), nullptr);
+  EXPECT_EQ(f.host.orphans().total(), 0u);  // loaded now: nothing of it is an orphan yet
+  loader->unload();
+  CarelessPackage::presses = 0;
+  f.rt.stage().pointer_down({10, 10});
+  f.rt.advance(100);
+  EXPECT_EQ(CarelessPackage::presses, 0);  // the host ended both
+  runtime::LiveCount left = f.host.orphans();
+  EXPECT_EQ(left.handlers, 1u);  // and the orphan check still tells of them
+  EXPECT_EQ(left.timers, 1u);
+}
+
+TEST(ModuleLoader, AMissingOrBrokenPackageLeavesTheAreaEmpty) {
+  Fixture f(false);
+  f.registry.add("Game2", [](std::string* error) -> std::unique_ptr<ModulePackage> {
+    *error = "scenes.txt:4: a scene without a label";
+    return nullptr;
+  });
+  auto loader = f.rt.make<ModuleLoader>(f.host);
+  f.rt.stage().add_child(loader);
+  for (const char* name : {"Game2", "Game7"}) {
+    loader->load(name);
+    f.rt.step_frames(2);
+    EXPECT_EQ(loader->module_root(), nullptr) << name;
+    EXPECT_FALSE(loader->loading()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace shell
