@@ -22,29 +22,37 @@ class NotePackage : public ModulePackage {
   bool* gone_;
 };
 
+// A runtime with a module host, and a loader on its stage.
 struct Fixture {
-  explicit Fixture(bool threaded) : worker(threaded), host(rt, registry, worker) {}
+  explicit Fixture(bool threaded) : worker(threaded), host(rt, registry, worker) {
+    loader = rt.make<ModuleLoader>(host);
+    rt.stage().add_child(loader);
+  }
+  // Registers Game1 as a package whose reading waits until `release` is set.
+  void add_gated_game(bool* gone) {
+    std::shared_future<void> gate = release.get_future().share();
+    registry.add("Game1", [gate, gone](std::string*) {
+      gate.wait();
+      return std::make_unique<NotePackage>(gone);
+    });
+  }
   Runtime rt;
   ModuleRegistry registry;
   LoadWorker worker;
   ModuleHost host;
+  std::shared_ptr<ModuleLoader> loader;
+  std::promise<void> release;
 };
 
 TEST(ModuleLoader, ABackgroundLoadShowsAtTheFirstFrameAfterItIsReady) {
   Fixture f(true);
-  std::promise<void> release;
-  std::shared_future<void> gate = release.get_future().share();
   bool gone = false;
-  f.registry.add("Game1", [gate, &gone](std::string*) {
-    gate.wait();
-    return std::make_unique<NotePackage>(&gone);
-  });
-  auto loader = f.rt.make<ModuleLoader>(f.host);
-  f.rt.stage().add_child(loader);
+  f.add_gated_game(&gone);
+  auto& loader = f.loader;
   loader->load("Game1");
   f.rt.step_frames(5);
   EXPECT_EQ(loader->module_root(), nullptr);  // still reading its package
-  release.set_value();
+  f.release.set_value();
   f.worker.drain();
   EXPECT_EQ(loader->module_root(), nullptr);  // ready, but shown only at a frame
   f.rt.step_frames(1);
@@ -57,18 +65,12 @@ TEST(ModuleLoader, ABackgroundLoadShowsAtTheFirstFrameAfterItIsReady) {
 
 TEST(ModuleLoader, AnUnloadMidLoadMeansNothingOfItEverShows) {
   Fixture f(true);
-  std::promise<void> release;
-  std::shared_future<void> gate = release.get_future().share();
   bool gone = false;
-  f.registry.add("Game1", [gate, &gone](std::string*) {
-    gate.wait();
-    return std::make_unique<NotePackage>(&gone);
-  });
-  auto loader = f.rt.make<ModuleLoader>(f.host);
-  f.rt.stage().add_child(loader);
+  f.add_gated_game(&gone);
+  auto& loader = f.loader;
   loader->load("Game1");
   loader->unload();
-  release.set_value();
+  f.release.set_value();
   f.worker.drain();
   f.rt.step_frames(10);
   EXPECT_EQ(loader->module_root(), nullptr);
@@ -92,8 +94,7 @@ class CarelessPackage : public ModulePackage {
 TEST(ModuleLoader, WhatAModuleLeftOutsideItsScopesIsEndedAndCounted) {
   Fixture f(false);
   f.registry.add("Game1", [](std::string*) { return std::make_unique<CarelessPackage>(); });
-  auto loader = f.rt.make<ModuleLoader>(f.host);
-  f.rt.stage().add_child(loader);
+  auto& loader = f.loader;
   loader->load("Game1");
   f.rt.step_frames(1);
   ASSERT_NE(loader->module_root(), nullptr);
@@ -114,8 +115,7 @@ TEST(ModuleLoader, AMissingOrBrokenPackageLeavesTheAreaEmpty) {
     *error = "scenes.txt:4: a scene without a label";
     return nullptr;
   });
-  auto loader = f.rt.make<ModuleLoader>(f.host);
-  f.rt.stage().add_child(loader);
+  auto& loader = f.loader;
   for (const char* name : {"Game2", "Game7"}) {
     loader->load(name);
     f.rt.step_frames(2);
