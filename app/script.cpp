@@ -430,50 +430,6 @@ bool is_check(ScriptOp op) {
   return op >= ScriptOp::ExpectScene && op <= ScriptOp::ExpectOrphans;
 }
 
-std::optional<std::vector<ScriptWord>> split_script_line(std::string_view line,
-                                                         std::string* error) {
-  std::vector<ScriptWord> words;
-  std::size_t i = 0;
-  while (true) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    if (i >= line.size()) break;
-    ScriptWord w;
-    if (line[i] == '"') {
-      w.quoted = true;
-      std::size_t open = i++;
-      bool closed = false;
-      while (i < line.size()) {
-        char c = line[i++];
-        if (c == '"') {
-          closed = true;
-          break;
-        }
-        if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
-        w.text += c;
-      }
-      if (!closed) {
-        *error = "unterminated quote (opened at column " + std::to_string(open + 1) + ")";
-        return std::nullopt;
-      }
-      if (i < line.size() && !is_blank(line[i])) {
-        *error = "a closing quote must end its word (column " + std::to_string(i + 1) + ")";
-        return std::nullopt;
-      }
-    } else {
-      while (i < line.size() && !is_blank(line[i])) {
-        if (line[i] == '"') {
-          *error =
-              "a quote inside a word (column " + std::to_string(i + 1) + "); quote the whole word";
-          return std::nullopt;
-        }
-        w.text += line[i++];
-      }
-    }
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
 ParsedScript parse_script(std::string file, std::string_view text) {
   ParsedScript result;
   result.script.file = std::move(file);

@@ -11,19 +11,18 @@
 #include <vector>
 
 #include "runtime/types.h"
+#include "runtime/words.h"
 
 namespace app {
 
-// One word of a script line; `quoted` tells the text "true" from the word true.
-struct ScriptWord {
-  std::string text;
-  bool quoted = false;
-  friend bool operator==(const ScriptWord&, const ScriptWord&) = default;
-};
+// One word of a script line.
+using ScriptWord = runtime::Word;
 
-// Splits a line into words at blanks; a double-quoted word may hold blanks, and inside it \" is
-// a quote and \\ a backslash. On a malformed quote: nullopt and `error` says what is wrong.
-std::optional<std::vector<ScriptWord>> split_script_line(std::string_view line, std::string* error);
+// Splits a script line into words (see `runtime::split_words`).
+inline std::optional<std::vector<ScriptWord>> split_script_line(std::string_view line,
+                                                                std::string* error) {
+  return runtime::split_words(line, error);
+}
 
 // Where a path's first name is looked for.
 enum class PathRoot { Stage, Game, Shell };
