@@ -1,0 +1,85 @@
+// A game's layout file: which object sits where in each scene, its size, its art, the frames it
+// is present on within its clip and its key-framed poses. Behaviour is code; this is only
+// placement.
+//
+//   # a comment
+//   scene p1                                   a scene of the game root, by label
+//     put wall rooms/p1.svg 0 0 800 410 static
+//     put hit1 rooms/p1_drawer.svg 120 210 140 90
+//     put anim1 - 420 80 220 300 clip door     an instance of the clip layout "door"
+//     text clue_txt 300 40 200 40 24 bold #2a2118 centre "3 4 2 5"
+//   clip door 20                               a clip layout of 20 frames
+//     label end 20
+//     put leaf door/leaf.svg 0 0 220 300 frames 1-20 key 1 0 0 key 12 0 0 0.2 1 0 1
+//
+// `put NAME ART X Y W H` places an object whose art (a path in the package, or - for none) fills
+// the rectangle X Y W H of its parent (top-left corner and size); its origin is the rectangle's
+// centre. Options: `static` (takes no input), `hidden`, `frames A-B` (inside a clip layout; a
+// scene's objects are on its one frame), `clip LAYOUT`, and `key F X Y [SX SY ROT ALPHA] [~]`
+// (a pose at frame F, its rectangle's top-left at X Y; ~ moves it evenly to the next key).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/display.h"
+
+namespace engine {
+
+struct NodeSpec {
+  enum class Kind { Object, Text };
+  Kind kind = Kind::Object;
+  std::string name;
+  std::string art;  // path relative to the package, empty for none
+  runtime::Rect rect;
+  bool takes_input = true;
+  bool hidden = false;
+  int first = 1;
+  int last = 1;
+  std::vector<runtime::Keyframe> keys;  // in the parent's space, origin poses
+  std::string clip;                     // clip layout name, empty for a plain object
+  // Text nodes.
+  std::string text;
+  runtime::TextStyle style;
+  int line = 0;  // where the layout file gives it
+};
+
+struct ClipLayout {
+  std::string name;
+  int frames = 1;
+  std::map<std::string, int> labels;
+  std::vector<NodeSpec> children;
+  int line = 0;
+};
+
+struct SceneLayout {
+  std::string label;
+  std::vector<NodeSpec> nodes;
+  int line = 0;
+};
+
+struct Layout {
+  std::vector<SceneLayout> scenes;
+  std::map<std::string, ClipLayout> clips;
+
+  const SceneLayout* scene(std::string_view label) const;
+  const ClipLayout* clip(std::string_view name) const;
+};
+
+// Parses a layout file; on the first error: nullopt and `error` reads "FILE:LINE: what".
+std::optional<Layout> parse_layout(const std::string& file, std::string_view text,
+                                   std::string* error);
+
+// Builds the display object of a node; clip nodes become `runtime::Clip`s with their children
+// placed on their frame ranges. `art_root` is prefixed to art paths.
+runtime::ObjectPtr build_node(runtime::Runtime& rt, const NodeSpec& node, const Layout& layout,
+                              const std::string& art_root);
+
+// The placement of a node on a clip's timeline (frames `node.first` to `node.last`).
+runtime::Placement placement_of(const NodeSpec& node, const Layout& layout,
+                                const std::string& art_root);
+
+}  // namespace engine
