@@ -256,6 +256,11 @@ struct Placement {
   std::vector<Keyframe> keys;  // sorted by frame; empty: the child keeps its own pose
 };
 
+// A placement of what `make` makes on frames `first` to `last`, with no poses of its own.
+inline Placement frames(int first, int last, std::function<ObjectPtr(Runtime&)> make) {
+  return {std::move(make), first, last, {}};
+}
+
 // A display object with a timeline. Frames count from 1. Entering a frame creates the children
 // placed on it (fresh instances when their range is entered again), destroys those whose range
 // ends, starts the new child clips and then runs the frame's script.

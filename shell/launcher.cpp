@@ -45,10 +45,6 @@ ObjectPtr button(Runtime& rt, const std::string& name, const std::string& path, 
   return b;
 }
 
-Placement frames(int first, int last, std::function<ObjectPtr(Runtime&)> make) {
-  return {std::move(make), first, last, {}};
-}
-
 }  // namespace
 
 GameLauncher::GameLauncher(Runtime& rt, ModuleHost& host, std::string art_dir)
@@ -67,50 +63,50 @@ void GameLauncher::layout() {
   const std::string& a = art_;
   const int last = total_frames();
   // The title.
-  place(frames(1, 1, [a](Runtime& rt) {
+  place(runtime::frames(1, 1, [a](Runtime& rt) {
     return picture(rt, "title_bg", a + "/title_bg.svg", {0, 0, 800, 480});
   }));
-  place(frames(1, 1, [](Runtime& rt) {
+  place(runtime::frames(1, 1, [](Runtime& rt) {
     return label(rt, "title_txt", {0, 52, 800, 80}, 64, true, kCream, runtime::Align::Centre,
                  "Escape Trio");
   }));
-  place(frames(1, 1, [](Runtime& rt) {
+  place(runtime::frames(1, 1, [](Runtime& rt) {
     return label(rt, "tagline_txt", {0, 128, 800, 30}, 22, false, Color::rgb(0xc9d3e6),
                  runtime::Align::Centre, "Three rooms. One way out of each.");
   }));
-  place(frames(1, 1, [a](Runtime& rt) {
+  place(runtime::frames(1, 1, [a](Runtime& rt) {
     return button(rt, "nextbtn", a + "/next_btn.svg", {290, 360, 220, 70}, "Play", {0, 15, 200, 40},
                   28, kInk);
   }));
   // The menu.
-  place(frames(2, 2, [a](Runtime& rt) {
+  place(runtime::frames(2, 2, [a](Runtime& rt) {
     return picture(rt, "menu_bg", a + "/menu_bg.svg", {0, 0, 800, 480});
   }));
-  place(frames(2, 2, [](Runtime& rt) {
+  place(runtime::frames(2, 2, [](Runtime& rt) {
     // Below the banner's band at the top.
     return label(rt, "menu_txt", {0, 52, 800, 40}, 28, true, kCream, runtime::Align::Centre,
                  "Choose a room");
   }));
   for (int i = 0; i < kMenuButtons; ++i) {
-    place(frames(2, 2, [a, i](Runtime& rt) {
+    place(runtime::frames(2, 2, [a, i](Runtime& rt) {
       return button(rt, "b" + std::to_string(i + 1), a + "/" + kCards[i].picture,
                     {45.0 + 245 * i, 110, 220, 280}, kCards[i].title, {0, 215, 220, 44}, 24,
                     kCream);
     }));
   }
-  place(frames(2, 2, [](Runtime& rt) {
+  place(runtime::frames(2, 2, [](Runtime& rt) {
     return label(rt, "menu_hint_txt", {0, 410, 800, 30}, 18, false, Color::rgb(0xc9d3e6),
                  runtime::Align::Centre, "Tap a room to play. The clock starts when you do.");
   }));
   // The host scenes: the area where a module shows, with the home button above it.
-  place(frames(kHostFirstFrame, last, [a](Runtime& rt) {
+  place(runtime::frames(kHostFirstFrame, last, [a](Runtime& rt) {
     auto bg = picture(rt, "host_bg", a + "/host_bg.svg", {0, 0, 800, 480});
     bg->set_mouse_enabled(false);
     return bg;
   }));
-  place(frames(kHostFirstFrame, last,
-               [](Runtime& rt) { return rt.make<runtime::DisplayObject>("m1"); }));
-  place(frames(kHostFirstFrame, last, [a](Runtime& rt) {
+  place(runtime::frames(kHostFirstFrame, last,
+                        [](Runtime& rt) { return rt.make<runtime::DisplayObject>("m1"); }));
+  place(runtime::frames(kHostFirstFrame, last, [a](Runtime& rt) {
     auto home = button(rt, "home", a + "/home_btn.svg", {8, 8, 64, 64}, "", {}, 0, kCream);
     return home;
   }));

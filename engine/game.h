@@ -1,0 +1,122 @@
+// What one game gives the engine: its flow style, its state store's fields, its sounds, its
+// navigation tables, examine views and use rules, the behaviour of its clips, and its look.
+// The three games differ only in these data; the engine's code is shared.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/var.h"
+#include "runtime/types.h"
+
+namespace runtime {
+class Clip;
+}
+
+namespace engine {
+
+class GameRoot;
+
+// The differences between the games' flows.
+struct FlowStyle {
+  // Scene changes through `goto_fun` fade through the black cover `black_mc` under the input
+  // lock; without it `goto_fun` only waits 301 ms.
+  bool fade = true;
+  // The instructions' `nextbtn`: true: subscribed at once, "button" then `goto_fun("init")`, stays
+  // subscribed; false: subscribed 1 ms after the scene shows, "button", unsubscribes, "init" at
+  // once.
+  bool next_with_fade = true;
+  // The game-over scene: true: 1 ms after it shows (`goverBgFun`) the score, the more-games link
+  // and play again going to "start" at once (`goto_again`); false: at once, input lock off, the
+  // score, the clock stopped again, and play again through `goto_fun("start")` (`playagainfunc`),
+  // with no more-games link.
+  bool gameover_delayed = true;
+  // Visible slots of the inventory bar.
+  int visible_slots = 6;
+};
+
+// The kind of a playing scene, which its entry script shows by the controls it sets.
+enum class SceneKind { Room, CloseUp, Examine };
+
+// One playing scene ("p" + number) as the engine's entry scripts need it.
+struct SceneSpec {
+  SceneKind kind = SceneKind::CloseUp;
+  // Rooms: which arrows show.
+  bool left_arrow = false;
+  bool right_arrow = false;
+  // Rooms: pictures of items that hide once the item's `Taken` flag is set (picture -> item).
+  std::map<std::string, std::string> taken_pictures;
+  // Close-ups: the items offered for collection (instance names in the scene).
+  std::vector<std::string> items;
+  // Close-ups: flags set each time the scene shows (clues seen).
+  std::vector<std::string> flags_on_entry;
+};
+
+// An examine view: the inventory items that open it and how closing it ends.
+struct ExamineView {
+  std::string label;
+  std::vector<std::string> items;
+  // When this flag is set on closing, `remove_item` leaves the bar; otherwise (or with no flag)
+  // the examined item shows again.
+  std::string remove_when_flag;
+  std::string remove_item;
+};
+
+// A use rule of a scene: which items its target accepts.
+struct UseRule {
+  enum class Kind { Single, CountedSet, FlaggedSet };
+  Kind kind = Kind::Single;
+  std::string scene;
+  std::string target;
+  // Single: the item. Sets: the base name (pieces are base + 1 .. base + count).
+  std::string item;
+  int count = 1;
+  // Counted set: the counter field (`hittedNum1`, ...).
+  std::string counter;
+};
+
+// The look of a game's shared screens and panels.
+struct Theme {
+  std::string title;  // the game's name on its title screen
+  runtime::Color panel = runtime::Color::rgb(0x2a3447);
+  runtime::Color ink = runtime::Color::rgb(0xefe2c6);
+  runtime::Color accent = runtime::Color::rgb(0xedae49);
+  std::string instructions;  // the text of the instructions screen
+};
+
+// Attaches a clip's behaviour (frame scripts, handlers) when its scene makes it.
+using ClipBehaviour = std::function<void(runtime::Clip& clip, GameRoot& game)>;
+
+struct GameDefinition {
+  std::string name;  // the module name, `Game1` ...
+  FlowStyle flow;
+  Theme theme;
+  std::vector<FieldSpec> fields;
+  // Sound id -> file in the package.
+  std::map<std::string, std::string> sounds;
+  // Playing scenes by number: "p" + number.
+  std::map<int, SceneSpec> scenes;
+  // Hotspot dispatch. By rooms: room label -> hotspot number -> scene label. By number (no
+  // tables): hotspot N goes to "p" + (N + 3) and is unsubscribed once pressed.
+  bool hotspots_by_number = false;
+  std::map<std::string, std::map<int, std::string>> hotspots;
+  // Arrow tables: current scene label -> target label.
+  std::map<std::string, std::string> right_arrows;
+  std::map<std::string, std::string> left_arrows;
+  // Back lists: scene numbers that go back to room 1, 2, 3.
+  std::vector<int> back_lists[3];
+  std::vector<ExamineView> examine_views;
+  // Examine views close by a press that then hides `closebtn` (true), or by a click (false).
+  bool examine_close_on_press = true;
+  std::vector<UseRule> rules;
+  // Behaviours of clips by instance name.
+  std::map<std::string, ClipBehaviour> clips;
+  // Game-specific extras of a room's entry (for example an extra control), by room label.
+  std::map<std::string, std::function<void(GameRoot&)>> room_extras;
+  // The walkthrough text of the `walk` panel.
+  std::string walkthrough;
+};
+
+}  // namespace engine

@@ -1,0 +1,431 @@
+#include "engine/game_root.h"
+
+#include <algorithm>
+
+#include "engine/content_error.h"
+#include "engine/hud.h"
+#include "engine/inventory.h"
+#include "engine/navigation.h"
+
+namespace engine {
+
+using runtime::Clip;
+using runtime::Color;
+using runtime::EventType;
+using runtime::ObjectPtr;
+using runtime::Placement;
+using runtime::Rect;
+using runtime::Runtime;
+
+namespace {
+
+constexpr Color kDarkInk = Color::rgb(0x2a2118);
+constexpr runtime::Millis kChange = 301;  // a scene change waits this long
+constexpr runtime::Millis kFadeIn = 300;
+constexpr runtime::Millis kFadeHold = 100;
+constexpr runtime::Millis kFadeOut = 300;
+
+// The highest scene number of the game; its scenes are "p1" to "pN".
+int scene_count(const GameDefinition& def) {
+  return def.scenes.empty() ? 0 : def.scenes.rbegin()->first;
+}
+
+ObjectPtr picture(Runtime& rt, const std::string& name, const std::string& path, Rect r,
+                  bool input) {
+  auto o = rt.make<runtime::DisplayObject>(name);
+  o->set_paint(runtime::Paint::picture(path, {-r.w / 2, -r.h / 2, r.w, r.h}));
+  o->set_position({r.x + r.w / 2, r.y + r.h / 2});
+  o->set_mouse_enabled(input);
+  o->set_hand_cursor(input);
+  return o;
+}
+
+std::shared_ptr<runtime::TextField> text(Runtime& rt, const std::string& name, Rect r, double size,
+                                         bool bold, Color colour, const std::string& value,
+                                         runtime::Align align = runtime::Align::Centre) {
+  runtime::TextStyle style;
+  style.size = size;
+  style.bold = bold;
+  style.color = colour;
+  style.align = align;
+  auto t = rt.make<runtime::TextField>(name, Rect{-r.w / 2, -r.h / 2, r.w, r.h}, style);
+  t->set_position({r.x + r.w / 2, r.y + r.h / 2});
+  t->set_text(value);
+  t->set_mouse_enabled(false);
+  return t;
+}
+
+// A button: its picture with its word in the given part of it.
+ObjectPtr button(Runtime& rt, const std::string& name, const std::string& path, Rect r,
+                 const std::string& word, Color colour, double text_left = 0) {
+  auto b = picture(rt, name, path, r, true);
+  double w = r.w - text_left;
+  b->add_child(text(rt, name + "_txt", {-r.w / 2 + text_left, -18, w, 36}, 24, true, colour, word));
+  return b;
+}
+
+// Subscribes a one-shot press: the handler unsubscribes itself before it runs.
+void once_on_press(const ObjectPtr& obj, std::function<void()> fn) {
+  if (!obj) return;
+  auto id = std::make_shared<runtime::ResourceId>(0);
+  runtime::DisplayObject* raw = obj.get();
+  *id = obj->on(EventType::Press, [raw, id, fn = std::move(fn)](runtime::Event&) {
+    raw->off(*id);
+    fn();
+  });
+}
+
+}  // namespace
+
+GameRoot::GameRoot(Runtime& rt, const GamePackage& package)
+    : Clip(rt, "GameRoot", scene_count(package.def) + kInitFrame + 1),
+      package_(package),
+      var_(package.def.fields),
+      inventory_(std::make_unique<Inventory>(*this)),
+      hud_(std::make_unique<Hud>(*this)),
+      navigator_(std::make_unique<Navigator>(*this)) {
+  build();
+}
+
+GameRoot::~GameRoot() = default;
+
+std::string GameRoot::scene_label() const {
+  std::string label = current_label();
+  return label.empty() ? "#" + std::to_string(current_frame()) : label;
+}
+
+int GameRoot::scene_number() const {
+  int k = current_frame() - kInitFrame;
+  return k >= 1 && k <= scene_count(def()) ? k : 0;
+}
+
+runtime::ScopeId GameRoot::play_scope() {
+  if (play_scope_ == 0 || !runtime().scopes().alive(play_scope_)) {
+    play_scope_ = runtime().scopes().create(scope());
+  }
+  return play_scope_;
+}
+
+std::vector<std::string> GameRoot::inventory_names() const {
+  return inventory_->names();
+}
+
+std::string GameRoot::clock_text(int seconds) {
+  auto two = [](int v) {
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? "0" + s : s;
+  };
+  return two(seconds / 60) + ":" + two(seconds % 60);
+}
+
+void GameRoot::build() {
+  const GameDefinition& d = def();
+  const std::string art = package_.engine_art;
+  const Theme& theme = d.theme;
+  const int last_play = kInitFrame + scene_count(d);
+  add_label("start", kInstructionsFrame);
+  add_label("init", kInitFrame);
+  for (int k = 1; k <= scene_count(d); ++k) add_label("p" + std::to_string(k), scene_frame(k));
+  add_label("gover", gover_frame());
+
+  // The title.
+  place(runtime::frames(1, 1, [art](Runtime& rt) {
+    return picture(rt, "title_bg", art + "screen_title.svg", {0, 0, 800, 480}, false);
+  }));
+  place(runtime::frames(1, 1, [theme](Runtime& rt) {
+    return text(rt, "title_txt", {60, 80, 680, 100}, 56, true, theme.ink, theme.title);
+  }));
+  place(runtime::frames(1, 1, [art](Runtime& rt) {
+    return button(rt, "playbtn", art + "btn_play.svg", {290, 318, 220, 70}, "Play", kDarkInk);
+  }));
+  place(runtime::frames(1, 1, [art](Runtime& rt) {
+    return button(rt, "moregames", art + "btn_more.svg", {290, 398, 220, 70}, "More games",
+                  kDarkInk);
+  }));
+  // The instructions, labelled "start".
+  place(runtime::frames(2, 2, [art](Runtime& rt) {
+    return picture(rt, "instructions_bg", art + "screen_instructions.svg", {0, 0, 800, 480}, false);
+  }));
+  place(runtime::frames(2, 2, [](Runtime& rt) {
+    return text(rt, "instructions_title_txt", {120, 84, 560, 44}, 30, true, kDarkInk,
+                "How to play");
+  }));
+  place(runtime::frames(2, 2, [theme](Runtime& rt) {
+    return text(rt, "instructions_txt", {130, 140, 540, 210}, 20, false, kDarkInk,
+                theme.instructions, runtime::Align::Left);
+  }));
+  place(runtime::frames(2, 2, [art](Runtime& rt) {
+    return button(rt, "nextbtn", art + "btn_next.svg", {290, 378, 220, 70}, "Next", kDarkInk);
+  }));
+  // The playing scenes, each with the objects of its layout.
+  for (int k = 1; k <= scene_count(d); ++k) place_scene(k);
+  // Around the playing scenes: the clock, the navigation controls, the bar and the panels.
+  place(runtime::frames(kInitFrame, last_play, [theme](Runtime& rt) {
+    auto clock = rt.make<runtime::DisplayObject>("clock");
+    clock->set_paint(runtime::Paint::box({-62, -20, 124, 40}, Color{17, 21, 31, 210},
+                                         Color{239, 226, 198, 255}, 2, 12));
+    clock->set_position({666, 36});
+    clock->set_mouse_enabled(false);
+    clock->add_child(text(rt, "time_txt", {-60, -18, 120, 36}, 24, true, theme.ink, clock_text(0)));
+    return clock;
+  }));
+  for (std::size_t i = 0; i < 3; ++i) {
+    place(runtime::frames(kInitFrame, last_play, [this, i](Runtime&) {
+      if (i == 0) nav_controls_ = navigator_->make_controls();
+      return i < nav_controls_.size() ? nav_controls_[i] : nullptr;
+    }));
+  }
+  place(
+      runtime::frames(kInitFrame, last_play, [this](Runtime&) { return inventory_->make_bar(); }));
+  for (std::size_t i = 0; i < 4; ++i) {
+    place(runtime::frames(kInitFrame, last_play, [this, i](Runtime&) {
+      if (i == 0) hud_panels_ = hud_->make_panels();
+      return i < hud_panels_.size() ? hud_panels_[i] : nullptr;
+    }));
+  }
+  // The game over.
+  place(runtime::frames(gover_frame(), gover_frame(), [art](Runtime& rt) {
+    return picture(rt, "gover_bg", art + "screen_gameover.svg", {0, 0, 800, 480}, false);
+  }));
+  place(runtime::frames(gover_frame(), gover_frame(), [theme](Runtime& rt) {
+    return text(rt, "gover_txt", {100, 66, 600, 70}, 44, true, theme.ink, "You escaped!");
+  }));
+  place(runtime::frames(gover_frame(), gover_frame(), [](Runtime& rt) {
+    return text(rt, "score_label_txt", {250, 182, 300, 30}, 20, false, kDarkInk, "Your score");
+  }));
+  place(runtime::frames(gover_frame(), gover_frame(), [](Runtime& rt) {
+    return text(rt, "score_txt", {250, 214, 300, 64}, 48, true, kDarkInk, "");
+  }));
+  place(runtime::frames(gover_frame(), gover_frame(), [art](Runtime& rt) {
+    return button(rt, "playAgain", art + "btn_again.svg", {170, 355, 220, 70}, "Play again",
+                  Color::rgb(0xefe2c6), 44);
+  }));
+  place(runtime::frames(gover_frame(), gover_frame(), [art](Runtime& rt) {
+    return button(rt, "moregames", art + "btn_more.svg", {410, 355, 220, 70}, "More games",
+                  kDarkInk);
+  }));
+  // Over everything: the fade cover, and the tap effect of the playing scenes.
+  place(runtime::frames(1, gover_frame(), [art](Runtime& rt) {
+    auto cover = picture(rt, "black_mc", art + "fade_cover.svg", {0, 0, 800, 480}, false);
+    cover->set_alpha(0);
+    return cover;
+  }));
+  place(runtime::frames(kInitFrame, last_play, [this](Runtime&) { return hud_->make_effect(); }));
+
+  set_frame_script(kTitleFrame, [this](Clip&) { show_title(); });
+  set_frame_script(kInstructionsFrame, [this](Clip&) { show_instructions(); });
+  set_frame_script(kInitFrame, [this](Clip&) { run_init(); });
+  for (int k = 1; k <= scene_count(d); ++k) {
+    set_frame_script(scene_frame(k), [this, k](Clip& c) {
+      c.stop();
+      navigator_->enter_scene(k);
+    });
+  }
+  set_frame_script(gover_frame(), [this](Clip&) { show_gover(); });
+}
+
+void GameRoot::place_scene(int k) {
+  const std::string label = "p" + std::to_string(k);
+  const SceneLayout* scene = package_.layout.scene(label);
+  if (scene == nullptr) return;  // a scene with nothing laid out
+  for (const NodeSpec& node : scene->nodes) {
+    place(runtime::frames(scene_frame(k), scene_frame(k), [this, &node](Runtime& rt) {
+      ObjectPtr obj = build_node(rt, node, package_.layout, package_.art_root);
+      auto behaviour = def().clips.find(node.name);
+      if (behaviour != def().clips.end()) {
+        if (auto clip = std::dynamic_pointer_cast<Clip>(obj)) behaviour->second(*clip, *this);
+      }
+      return obj;
+    }));
+  }
+}
+
+void GameRoot::playSound(const std::string& id) {
+  if (package_.sounds.find(id) == nullptr) {
+    content_error(def().name + ": the sound library has no sound '" + id + "'");
+    return;
+  }
+  runtime().play_sound(package_.sounds, id, 1, 1, scope());
+}
+
+void GameRoot::start_music() {
+  if (bg_snd_ != 0) runtime().sounds().stop(bg_snd_);
+  bg_snd_ = 0;
+  if (package_.sounds.find("bgsnd") == nullptr) {
+    content_error(def().name + ": the sound library has no music 'bgsnd'");
+    return;
+  }
+  bg_snd_ = runtime().play_sound(package_.sounds, "bgsnd", 1, 10000, scope());
+}
+
+void GameRoot::go(const std::string& label) {
+  goto_and_stop(label);
+}
+
+void GameRoot::goto_fun(const std::string& label) {
+  Runtime& rt = runtime();
+  if (def().flow.fade) {
+    if (ObjectPtr cover = find("black_mc")) {
+      mouse_disable_fun();
+      cover->set_alpha(0);
+      rt.tween(cover).to(runtime::Prop::Alpha, 1).during(kFadeIn).in(scope()).then([this, cover] {
+        runtime().delay(
+            kFadeHold,
+            [this, cover] {
+              runtime()
+                  .tween(cover)
+                  .to(runtime::Prop::Alpha, 0)
+                  .during(kFadeOut)
+                  .in(scope())
+                  .then([this] { mouse_enable_fun(); });
+            },
+            scope());
+      });
+    }
+  }
+  rt.delay(
+      kChange, [this, label] { go(label); }, scope());
+}
+
+void GameRoot::mouse_disable_fun() {
+  locked_ = true;
+  set_mouse_enabled(false);
+  set_mouse_children(false);
+}
+
+void GameRoot::mouse_enable_fun() {
+  locked_ = false;
+  set_mouse_enabled(true);
+  set_mouse_children(true);
+}
+
+void GameRoot::goto_links() {
+  runtime().open_url(package_.store_url);
+}
+
+void GameRoot::show_title() {
+  stop();
+  sound_status_ = 1;
+  runtime().delay(
+      1,
+      [this] {
+        once_on_press(find("playbtn"), [this] { go("init"); });
+        if (ObjectPtr more = find("moregames")) {
+          more->on(EventType::Press, [this](runtime::Event&) { goto_links(); });
+        }
+      },
+      scope());
+}
+
+void GameRoot::show_instructions() {
+  stop();
+  if (def().flow.next_with_fade) {
+    if (ObjectPtr next = find("nextbtn")) {
+      next->on(EventType::Press, [this](runtime::Event&) {
+        playSound("button");
+        goto_fun("init");
+      });
+    }
+    return;
+  }
+  runtime().delay(
+      1,
+      [this] {
+        once_on_press(find("nextbtn"), [this] {
+          playSound("button");
+          go("init");
+        });
+      },
+      scope());
+}
+
+void GameRoot::run_init() {
+  Runtime& rt = runtime();
+  stop();
+  // A new play: what the last one started ends here.
+  if (play_scope_ != 0) rt.scopes().destroy(play_scope_);
+  play_scope_ = 0;
+  time_count_ = 0;
+  if (auto t = std::dynamic_pointer_cast<runtime::TextField>(find("time_txt"))) {
+    t->set_text(clock_text(0));
+  }
+  navigator_->build_back_lists();
+  navigator_->hide_controls();
+  hud_->setup();
+  if (sound_status_ == 1) {
+    start_music();
+    hud_->show_sound(true);
+  } else {
+    hud_->show_sound(false);
+  }
+  timer_int_ = rt.interval(
+      kTick, [this] { timerFun(); }, play_scope());
+  navigator_->wire_controls();
+  inventory_->prepare_glow();
+  game_end_ = false;
+  inventory_->reset();
+  rt.delay(
+      1, [this] { inventory_->Main(); }, play_scope());
+  go("p1");
+}
+
+void GameRoot::timerFun() {
+  if (var_.flag(Var::kPause) || game_end_) return;
+  time_count_ += 1;
+  if (auto t = std::dynamic_pointer_cast<runtime::TextField>(find("time_txt"))) {
+    t->set_text(clock_text(time_count_));
+  }
+}
+
+void GameRoot::goverFunc() {
+  Runtime& rt = runtime();
+  rt.sounds().stop_all();
+  rt.scheduler().cancel(timer_int_);
+  // Before the first tick the quotient is infinite; its whole value counts as 0.
+  var_.set_number(Var::kGameScore, time_count_ > 0 ? 600000 / time_count_ : 0);
+  game_end_ = true;
+  inventory_->removeAllFun();
+  go("gover");
+}
+
+void GameRoot::show_gover() {
+  Runtime& rt = runtime();
+  stop();
+  rt.sounds().stop_all();
+  auto show_score = [this] {
+    if (auto t = std::dynamic_pointer_cast<runtime::TextField>(find("score_txt"))) {
+      t->set_text(std::to_string(var_.number(Var::kGameScore)));
+    }
+  };
+  if (def().flow.gameover_delayed) {
+    rt.delay(
+        1,
+        [this, show_score] {
+          show_score();
+          if (ObjectPtr more = find("moregames")) {
+            more->on(EventType::Click, [this](runtime::Event&) { goto_links(); });
+          }
+          once_on_press(find("playAgain"), [this] {
+            play_again();
+            go("start");
+          });
+        },
+        scope());
+    return;
+  }
+  mouse_enable_fun();
+  show_score();
+  rt.scheduler().cancel(timer_int_);
+  if (ObjectPtr more = find("moregames")) more->set_visible(false);
+  once_on_press(find("playAgain"), [this] {
+    play_again();
+    goto_fun("start");
+  });
+}
+
+void GameRoot::play_again() {
+  playSound("button");
+  var_.resetVar();
+}
+
+}  // namespace engine

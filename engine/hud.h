@@ -1,0 +1,38 @@
+// The heads-up display around the playing scenes: the options button and panel with the sound
+// toggle, pause, the walkthrough text with its scroll bar, the pause cover and the tap effect.
+#pragma once
+
+#include <memory>
+
+#include "runtime/runtime.h"
+
+namespace engine {
+
+class GameRoot;
+
+class Hud {
+ public:
+  explicit Hud(GameRoot& game);
+  ~Hud();
+
+  // `walkthrough`, `walkBg` (holding `mute`, `pauseBtn`, `closeBtn`, `textBtn`), `walk` (holding
+  // `closeBtn` and the scroll bar `thumb`, `track`, `content`, `window`) and `pauseMc` (holding
+  // `btn`), bottom first, as the playing scenes show them.
+  std::vector<runtime::ObjectPtr> make_panels();
+  // `effect_mc`, the tap effect of 14 frames, which sits above everything and takes no input.
+  runtime::ObjectPtr make_effect();
+  // "init" steps 3, 4 and 6: hides `pauseMc`, shows the sound toggle's state, and subscribes the
+  // sound toggle, the options button and the pause buttons.
+  void setup();
+  // The sound toggle shows sound on (frame 1) or off (frame 2).
+  void show_sound(bool on);
+  // The tap effect at a press point, unless the game has ended.
+  void stag_press_fun(runtime::Point p);
+
+ private:
+  struct State;
+  GameRoot& game_;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace engine

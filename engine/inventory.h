@@ -1,0 +1,49 @@
+// The inventory bar and the use of items: offering and collecting items with their fly-in,
+// the scrolling strip, removal with the gap closed, and dragging an item onto a target under the
+// scene's use rule.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace engine {
+
+class GameRoot;
+
+class Inventory {
+ public:
+  explicit Inventory(GameRoot& game);
+  ~Inventory();
+
+  // The bar `invMc` (at the origin, unscaled) with its arrows `Lbtn`, `Rbtn` and its strip `mc`,
+  // as the playing scenes show it.
+  runtime::ObjectPtr make_bar();
+  // "init": prepares the roll-over glow, then resets the play state (not scrolling, nothing held,
+  // an empty list, the strip = `invMc`'s `mc`).
+  void prepare_glow();
+  void reset();
+  // The set-up 1 ms after "init" (`Main`): the strip at its start, the arrows wired, and the four
+  // stage handlers (press: the tap effect; release; leaving the stage; every frame).
+  void Main();
+
+  // Offers a scene's item: hidden when already taken, else pressable to collect.
+  void add_list_fun(runtime::DisplayObject& item);
+  // Removes the first item of that name from the bar and closes the gap; no match does nothing.
+  void remove_inv_item(const std::string& name);
+  // Game over: the stage handlers go, the bar empties.
+  void removeAllFun();
+
+  // Items in the bar, oldest first.
+  std::vector<std::string> names() const;
+  bool dragging() const;
+
+ private:
+  struct State;
+  GameRoot& game_;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace engine

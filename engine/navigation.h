@@ -1,0 +1,42 @@
+// Moving between scenes: the rooms' arrows and hotspots, close-ups with their back button, and
+// examine views opened from the inventory bar and closed by their close rule.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace engine {
+
+class GameRoot;
+
+class Navigator {
+ public:
+  explicit Navigator(GameRoot& game);
+  ~Navigator();
+
+  // `back_btn`, `left_btn` and `right_btn`, as the playing scenes show them.
+  std::vector<runtime::ObjectPtr> make_controls();
+  // "init" step 2: the back lists `bg1Array` to `bg3Array`, built anew.
+  void build_back_lists();
+  // "init" step 3: hides `back_btn`, `left_btn` and `right_btn`.
+  void hide_controls();
+  // "init" step 7: subscribes the clicks of `back_btn`, `right_btn` and `left_btn`.
+  void wire_controls();
+  // The entry script of playing scene "p" + k, by the scene's kind (room, close-up, examine view).
+  void enter_scene(int k);
+  // The examine branch of a press on a bar item: when the item opens a view and no view is open,
+  // hides it, remembers it and the scene, and opens the view; true when it did.
+  bool open_examine(runtime::DisplayObject& item);
+  // The item being examined (`zomMc`), if any.
+  runtime::ObjectPtr zomMc() const;
+
+ private:
+  struct State;
+  GameRoot& game_;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace engine

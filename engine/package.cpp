@@ -1,0 +1,159 @@
+#include "engine/package.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+// The sounds the engine itself plays.
+const char* const kEngineSounds[] = {"button", "click",    "collect", "catch",
+                                     "drop",   "dropfail", "bgsnd"};
+
+bool read_file(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *out = s.str();
+  return true;
+}
+
+bool scene_has(const Layout& layout, const std::string& label, const std::string& name) {
+  const SceneLayout* s = layout.scene(label);
+  if (s == nullptr) return false;
+  for (const NodeSpec& n : s->nodes) {
+    if (n.name == name) return true;
+  }
+  return false;
+}
+
+// Whether a clip layout placed in the scene holds a child of that name.
+bool scene_clip_has(const Layout& layout, const std::string& label, const std::string& clip_name,
+                    const std::string& child) {
+  const SceneLayout* s = layout.scene(label);
+  if (s == nullptr) return false;
+  for (const NodeSpec& n : s->nodes) {
+    if (n.name != clip_name || n.clip.empty()) continue;
+    if (const ClipLayout* c = layout.clip(n.clip)) {
+      for (const NodeSpec& k : c->children) {
+        if (k.name == child) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> check_game(const GameDefinition& def, const Layout& layout,
+                                    const runtime::SoundLibrary& sounds) {
+  std::vector<std::string> faults;
+  Var var(def.fields);
+  auto fault = [&](const std::string& scene, const std::string& what) {
+    faults.push_back(def.name + ": " + (scene.empty() ? "" : "scene " + scene + ": ") + what);
+  };
+  auto need_field = [&](const std::string& scene, const std::string& field) {
+    if (!var.has(field)) fault(scene, "the state store has no field '" + field + "'");
+  };
+  for (const char* id : kEngineSounds) {
+    if (sounds.find(id) == nullptr)
+      fault("", "the sound library has no sound '" + std::string(id) + "'");
+  }
+  auto known_scene = [&](const std::string& label) {
+    if (label.size() < 2 || label[0] != 'p') return false;
+    try {
+      return def.scenes.count(std::stoi(label.substr(1))) != 0;
+    } catch (...) {
+      return false;
+    }
+  };
+  for (const auto& [k, spec] : def.scenes) {
+    std::string label = "p" + std::to_string(k);
+    for (const std::string& item : spec.items) {
+      if (!scene_has(layout, label, item)) fault(label, "the layout has no item '" + item + "'");
+      need_field(label, item + "Taken");
+    }
+    for (const auto& [picture, item] : spec.taken_pictures) {
+      if (!scene_has(layout, label, picture))
+        fault(label, "the layout has no picture '" + picture + "'");
+      need_field(label, item + "Taken");
+    }
+    for (const std::string& flag : spec.flags_on_entry) need_field(label, flag);
+  }
+  for (const auto& [room, table] : def.hotspots) {
+    for (const auto& [number, target] : table) {
+      std::string hit = "hit" + std::to_string(number);
+      if (!scene_has(layout, room, hit)) fault(room, "the layout has no hotspot '" + hit + "'");
+      if (!known_scene(target)) fault(room, hit + " leads to '" + target + "', which is no scene");
+    }
+  }
+  for (const auto* arrows : {&def.right_arrows, &def.left_arrows}) {
+    for (const auto& [from, to] : *arrows) {
+      if (!known_scene(from) || !known_scene(to)) fault(from, "an arrow leads to '" + to + "'");
+    }
+  }
+  for (const ExamineView& v : def.examine_views) {
+    if (!known_scene(v.label)) fault(v.label, "the examine view is no scene");
+    if (!scene_has(layout, v.label, "closebtn")) fault(v.label, "the layout has no 'closebtn'");
+    if (!v.remove_when_flag.empty()) need_field(v.label, v.remove_when_flag);
+  }
+  for (const UseRule& r : def.rules) {
+    if (!scene_has(layout, r.scene, r.target)) {
+      fault(r.scene, "the layout has no target '" + r.target + "'");
+    }
+    if (r.kind == UseRule::Kind::Single) {
+      need_field(r.scene, r.item + "Hitted");
+      continue;
+    }
+    if (r.kind == UseRule::Kind::CountedSet) need_field(r.scene, r.counter);
+    for (int m = 1; m <= r.count; ++m) {
+      std::string piece = r.item + std::to_string(m);
+      need_field(r.scene, piece + "Hitted");
+      if (!scene_clip_has(layout, r.scene, r.target, piece)) {
+        fault(r.scene, "the target '" + r.target + "' has no piece '" + piece + "'");
+      }
+    }
+  }
+  return faults;
+}
+
+std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const PackagePlace& place,
+                                               std::string* error) {
+  auto package = std::make_unique<GamePackage>();
+  const std::string dir =
+      place.dir.empty() || place.dir.back() == '/' ? place.dir : place.dir + "/";
+  const std::string layout_file = dir + "layout.txt";
+  std::string text;
+  if (!read_file(layout_file, &text)) {
+    *error = layout_file + ": cannot be read";
+    return nullptr;
+  }
+  auto layout = parse_layout(layout_file, text, error);
+  if (!layout) return nullptr;
+  for (const auto& [id, file] : def.sounds) {
+    std::string path = dir + file;
+    auto duration = runtime::wav_duration(path);
+    if (!duration) {
+      *error = path + ": cannot be read as a PCM WAV sound";
+      return nullptr;
+    }
+    package->sounds.add({id, path, *duration});
+  }
+  std::vector<std::string> faults = check_game(def, *layout, package->sounds);
+  if (!faults.empty()) {
+    *error = faults.front();
+    for (std::size_t i = 1; i < faults.size(); ++i) *error += "\n" + faults[i];
+    return nullptr;
+  }
+  package->def = std::move(def);
+  package->layout = std::move(*layout);
+  package->art_root = dir;
+  package->engine_art = place.engine_art;
+  package->store_url = place.store_url;
+  return package;
+}
+
+}  // namespace engine

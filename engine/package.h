@@ -1,0 +1,32 @@
+// Reading a game's package (its layout file and its sounds) and checking the game's data
+// against it, away from the main thread: nothing here touches a runtime.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_root.h"
+
+namespace engine {
+
+// Where a package's files are and what the app's settings give it.
+struct PackagePlace {
+  std::string dir;         // the package folder
+  std::string engine_art;  // the engine's shared art folder, ending in '/'
+  std::string store_url;
+};
+
+// Reads `place.dir`/layout.txt and the sounds the definition names; null with `error` naming the
+// file (and line) and the fault when something is missing or broken, or when the data does not
+// match the layout (see `check_game`).
+std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const PackagePlace& place,
+                                               std::string* error);
+
+// The faults of a game's data against its layout: scenes, hotspots, items, targets, sounds and
+// state-store fields that are named but not there. Each line names the game, the scene and the
+// name. Empty when all is well.
+std::vector<std::string> check_game(const GameDefinition& def, const Layout& layout,
+                                    const runtime::SoundLibrary& sounds);
+
+}  // namespace engine
