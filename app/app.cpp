@@ -98,7 +98,7 @@ int run_script_headless(const Options& opts, const shell::ModuleRegistry& module
 
 }  // namespace
 
-int run_app(int argc, char** argv, const shell::ModuleRegistry& modules) {
+int run_app(int argc, char** argv, const ModuleSetup& setup) {
   ParseResult parsed = parse_options(argc, argv, process_env());
   if (parsed.exit_status) {
     std::cout << parsed.output;
@@ -106,6 +106,8 @@ int run_app(int argc, char** argv, const shell::ModuleRegistry& modules) {
     return *parsed.exit_status;
   }
   const Options& opts = parsed.options;
+  shell::ModuleRegistry modules;
+  setup(modules, GameSettings{ESCAPE_TRIO_ASSETS, opts.store_url});
   std::optional<Script> script;
   if (!opts.script.empty()) {
     script = load_script(opts.script, std::cerr);

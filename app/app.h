@@ -2,11 +2,18 @@
 // the given game modules, and either a person playing or a script running.
 #pragma once
 
+#include <functional>
+
+#include "app/game_modules.h"
 #include "shell/modules.h"
 
 namespace app {
 
+// Fills the launcher's registry of modules, with the settings the games need.
+using ModuleSetup =
+    std::function<void(shell::ModuleRegistry& modules, const GameSettings& settings)>;
+
 // Runs the app; returns its exit status.
-int run_app(int argc, char** argv, const shell::ModuleRegistry& modules);
+int run_app(int argc, char** argv, const ModuleSetup& setup);
 
 }  // namespace app

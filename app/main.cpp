@@ -2,6 +2,5 @@
 #include "app/app.h"
 
 int main(int argc, char** argv) {
-  shell::ModuleRegistry modules;
-  return app::run_app(argc, argv, modules);
+  return app::run_app(argc, argv, [](shell::ModuleRegistry&, const app::GameSettings&) {});
 }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/game_root.h"
 #include "platform/headless/headless.h"
 
 namespace app {
@@ -42,6 +43,35 @@ Answer<ScriptValue> ShellHost::data(const std::string& name) {
   return Answer<ScriptValue>::none("the shell's Data has no field '" + name + "'");
 }
 
+namespace {
+
+// The game root of the module shown now, or null when none is shown or it is no game.
+std::shared_ptr<engine::GameRoot> as_game(const runtime::ObjectPtr& root) {
+  return std::dynamic_pointer_cast<engine::GameRoot>(root);
+}
+
+constexpr const char* kNoGameShown = "no game module is shown now";
+
+}  // namespace
+
+Answer<ScriptValue> ShellHost::var(const std::string& name) {
+  auto game = as_game(shown_module());
+  if (!game) return Answer<ScriptValue>::none(kNoGameShown);
+  auto value = game->var().value(name);
+  if (!value) return Answer<ScriptValue>::none("the state store has no field '" + name + "'");
+  if (const bool* b = std::get_if<bool>(&*value)) return Answer<ScriptValue>::of(*b);
+  if (const std::int64_t* n = std::get_if<std::int64_t>(&*value)) {
+    return Answer<ScriptValue>::of(static_cast<double>(*n));
+  }
+  return Answer<ScriptValue>::of(std::get<std::string>(*value));
+}
+
+Answer<std::vector<std::string>> ShellHost::inventory() {
+  auto game = as_game(shown_module());
+  if (!game) return Answer<std::vector<std::string>>::none(kNoGameShown);
+  return Answer<std::vector<std::string>>::of(game->inventory_names());
+}
+
 Answer<bool> ShellHost::overlay() {
   return Answer<bool>::of(shell_.pauseMclip()->up());
 }
@@ -69,6 +99,12 @@ std::string ShellHost::dump_state() {
   out << "admobVar " << (shell_.admob_ready() ? "true" : "false") << "\n";
   out << "overlay " << (shell_.pauseMclip()->up() ? "up" : "down") << "\n";
   out << "launcher " << shell_.launcher()->scene_name() << "\n";
+  if (auto game = as_game(shown_module())) {
+    out << "Var of " << game->def().name << ":\n";
+    for (const std::string& name : game->var().names()) {
+      out << "  " << name << " " << engine::format_value(*game->var().value(name)) << "\n";
+    }
+  }
   return out.str();
 }
 

@@ -19,6 +19,8 @@ class ShellHost : public ScriptHost {
   Answer<std::string> scene() override;
   Answer<std::string> launcher() override;
   Answer<ScriptValue> data(const std::string& name) override;
+  Answer<ScriptValue> var(const std::string& name) override;
+  Answer<std::vector<std::string>> inventory() override;
   Answer<bool> overlay() override;
   Answer<std::vector<std::string>> take_adlog() override;
   Answer<runtime::LiveCount> orphans() override;

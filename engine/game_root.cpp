@@ -385,6 +385,9 @@ void GameRoot::goverFunc() {
   var_.set_number(Var::kGameScore, time_count_ > 0 ? 600000 / time_count_ : 0);
   game_end_ = true;
   inventory_->removeAllFun();
+  // Nothing of the play runs on into the game-over screen.
+  rt.scopes().destroy(play_scope_);
+  play_scope_ = 0;
   go("gover");
 }
 

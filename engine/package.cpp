@@ -70,6 +70,10 @@ std::vector<std::string> check_game(const GameDefinition& def, const Layout& lay
       return false;
     }
   };
+  int last = def.scenes.empty() ? 0 : def.scenes.rbegin()->first;
+  for (int k = 1; k <= last; ++k) {
+    if (def.scenes.count(k) == 0) fault("p" + std::to_string(k), "the scene has no definition");
+  }
   for (const auto& [k, spec] : def.scenes) {
     std::string label = "p" + std::to_string(k);
     for (const std::string& item : spec.items) {

@@ -4,8 +4,8 @@
 #include "tests/modules/test_modules.h"
 
 int main(int argc, char** argv) {
-  shell::ModuleRegistry modules;
-  modules.add("Game1", fixtures::busy_module(ESCAPE_TRIO_TEST_MODULES "/hum.wav"));
-  modules.add("Game2", fixtures::broken_module());
-  return app::run_app(argc, argv, modules);
+  return app::run_app(argc, argv, [](shell::ModuleRegistry& modules, const app::GameSettings&) {
+    modules.add("Game1", fixtures::busy_module(ESCAPE_TRIO_TEST_MODULES "/hum.wav"));
+    modules.add("Game2", fixtures::broken_module());
+  });
 }

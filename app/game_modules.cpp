@@ -1,0 +1,36 @@
+#include "app/game_modules.h"
+
+#include "engine/game_root.h"
+#include "engine/package.h"
+
+namespace app {
+
+namespace {
+
+// A read game package; the module it builds refers to it while it is loaded.
+class GameModulePackage : public shell::ModulePackage {
+ public:
+  explicit GameModulePackage(std::unique_ptr<engine::GamePackage> package)
+      : package_(std::move(package)) {}
+  runtime::ObjectPtr create(runtime::Runtime& rt) override {
+    return rt.make<engine::GameRoot>(*package_);
+  }
+
+ private:
+  std::unique_ptr<engine::GamePackage> package_;
+};
+
+}  // namespace
+
+shell::ModuleFactory game_module(std::function<engine::GameDefinition()> define, std::string dir,
+                                 GameSettings settings) {
+  return [define = std::move(define), dir = std::move(dir), settings = std::move(settings)](
+             std::string* error) -> std::unique_ptr<shell::ModulePackage> {
+    engine::PackagePlace place{dir, settings.assets_dir + "/engine/", settings.store_url};
+    auto package = engine::load_game_package(define(), place, error);
+    if (!package) return nullptr;
+    return std::make_unique<GameModulePackage>(std::move(package));
+  };
+}
+
+}  // namespace app

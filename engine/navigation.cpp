@@ -1,0 +1,284 @@
+#include "engine/navigation.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "engine/content_error.h"
+#include "engine/game_root.h"
+#include "engine/inventory.h"
+
+namespace engine {
+
+using runtime::EventType;
+using runtime::ObjectPtr;
+using runtime::Paint;
+using runtime::Rect;
+using runtime::ResourceId;
+using runtime::Runtime;
+
+namespace {
+
+// A control centred on the middle of `r`, its picture filling it.
+ObjectPtr control(Runtime& rt, const std::string& name, const std::string& art, Rect r) {
+  auto b = rt.make<runtime::DisplayObject>(name);
+  b->set_paint(Paint::picture(art, {-r.w / 2, -r.h / 2, r.w, r.h}));
+  b->set_position(r.centre());
+  b->set_hand_cursor(true);
+  return b;
+}
+
+// The number after `prefix` when the rest of `name` is all digits, else 0.
+int number_after(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+  std::string_view rest = name.substr(prefix.size());
+  int n = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+  return ec == std::errc() && end == rest.data() + rest.size() && n > 0 ? n : 0;
+}
+
+// Shows or hides a control that may not be there (outside the playing scenes).
+void set_shown(const ObjectPtr& obj, bool shown) {
+  if (obj) obj->set_visible(shown);
+}
+
+}  // namespace
+
+// The controls, the back lists and what the current scene subscribed.
+struct Navigator::State {
+  explicit State(GameRoot& g) : game(g) {}
+
+  GameRoot& game;
+  ObjectPtr back_btn;
+  ObjectPtr left_btn;
+  ObjectPtr right_btn;
+  // `bg1Array` to `bg3Array`; element 0 of each is an empty placeholder.
+  std::vector<int> back[3];
+  // `zomMc`: the item being examined.
+  ObjectPtr zom;
+  // Handlers of the arrows and back button, and those of the scene shown now, so that neither a
+  // second "init" nor a second entry subscribes anything twice.
+  std::vector<std::pair<std::weak_ptr<runtime::DisplayObject>, ResourceId>> controls;
+  std::vector<std::pair<std::weak_ptr<runtime::DisplayObject>, ResourceId>> scene;
+
+  // Unsubscribes what the list holds and empties it.
+  static void drop(std::vector<std::pair<std::weak_ptr<runtime::DisplayObject>, ResourceId>>& v) {
+    for (auto& [obj, id] : v) {
+      if (auto o = obj.lock()) o->off(id);
+    }
+    v.clear();
+  }
+
+  // The examine view shown as scene `label`, if it is one.
+  const ExamineView* view_of_scene(const std::string& label) const {
+    for (const ExamineView& v : game.def().examine_views) {
+      if (v.label == label) return &v;
+    }
+    return nullptr;
+  }
+
+  // `rightfunc` and `leftfuncc`: the arrow tables move at once; a scene not in them stays.
+  void arrow(const std::map<std::string, std::string>& table) {
+    auto to = table.find(game.scene_label());
+    if (to != table.end()) game.go(to->second);
+  }
+
+  // `backFunc`: a close-up goes back to the room whose back list holds its number.
+  void backFunc() {
+    int n = number_after(game.scene_label(), "p");
+    if (n == 0) return;
+    for (int r = 0; r < 3; ++r) {
+      if (std::find(back[r].begin() + 1, back[r].end(), n) != back[r].end()) {
+        game.go("p" + std::to_string(r + 1));
+        return;
+      }
+    }
+  }
+
+  // The rule that ends an examine view, then the way back to the scene it was opened from.
+  void close_view() {
+    Var& var = game.var();
+    if (const ExamineView* view = view_of_scene(game.scene_label())) {
+      if (!view->remove_when_flag.empty() && var.flag(view->remove_when_flag)) {
+        game.inventory().remove_inv_item(view->remove_item);
+      } else if (zom) {
+        zom->set_visible(true);
+      }
+    }
+    zom.reset();
+    const std::string back_to = var.text(Var::kCframe);
+    if (!back_to.empty()) game.go(back_to);
+  }
+
+  // A room's entry: its arrows, its hotspots, its taken pictures hidden, its extras.
+  void enter_room(const std::string& label, const SceneSpec& entry) {
+    set_shown(left_btn, entry.left_arrow);
+    set_shown(right_btn, entry.right_arrow);
+    set_shown(back_btn, false);
+    const GameDefinition& def = game.def();
+    // The room's hotspots are the scene's objects named "hit" and a number.
+    std::vector<ObjectPtr> hotspots;
+    for (const ObjectPtr& child : game.children()) {
+      if (number_after(child->name(), "hit") > 0) hotspots.push_back(child);
+    }
+    for (const ObjectPtr& spot : hotspots) {
+      int n = number_after(spot->name(), "hit");
+      runtime::DisplayObject* raw = spot.get();
+      if (def.hotspots_by_number) {
+        // `bgs_fun`: pressed once, the hotspot waits for the room's next entry.
+        spot->set_field("num", n);
+        auto id = std::make_shared<ResourceId>(0);
+        *id = spot->on(EventType::Press, [this, raw, id, n](runtime::Event&) {
+          raw->off(*id);
+          game.go("p" + std::to_string(n + 3));
+        });
+        scene.emplace_back(spot, *id);
+      } else {
+        spot->set_hand_cursor(true);
+        ResourceId id = spot->on(EventType::Press, [this, label, n](runtime::Event&) {
+          auto room = game.def().hotspots.find(label);
+          if (room == game.def().hotspots.end()) return;
+          auto to = room->second.find(n);
+          if (to != room->second.end()) game.go(to->second);
+        });
+        scene.emplace_back(spot, id);
+      }
+    }
+    for (const auto& [picture, item] : entry.taken_pictures) {
+      if (!game.var().flag(item + "Taken")) continue;
+      if (ObjectPtr pic = game.find(picture)) pic->set_visible(false);
+    }
+    auto extra = def.room_extras.find(label);
+    if (extra != def.room_extras.end() && extra->second) extra->second(game);
+  }
+
+  // A close-up's entry: the back button, its items offered, its flags set.
+  void enter_close_up(const std::string& label, const SceneSpec& entry) {
+    set_shown(left_btn, false);
+    set_shown(right_btn, false);
+    set_shown(back_btn, true);
+    for (const std::string& name : entry.items) {
+      ObjectPtr item = game.find(name);
+      if (!item) {
+        content_error(game.def().name + ": scene " + label + " has no item '" + name + "'");
+        continue;
+      }
+      game.inventory().add_list_fun(*item);
+    }
+    for (const std::string& flag : entry.flags_on_entry) game.var().set_flag(flag, true);
+  }
+
+  // An examine view's entry: no arrows and no back button, only its close control.
+  void enter_examine(const std::string& label) {
+    set_shown(left_btn, false);
+    set_shown(right_btn, false);
+    set_shown(back_btn, false);
+    ObjectPtr close = game.find("closebtn");
+    if (!close) {
+      content_error(game.def().name + ": examine view " + label + " has no 'closebtn'");
+      return;
+    }
+    runtime::DisplayObject* raw = close.get();
+    if (game.def().examine_close_on_press) {
+      // `closebtn_func`: the control goes away with its handler before the view closes.
+      close->set_visible(true);
+      auto id = std::make_shared<ResourceId>(0);
+      *id = close->on(EventType::Press, [this, raw, id](runtime::Event&) {
+        raw->off(*id);
+        raw->set_visible(false);
+        close_view();
+      });
+      scene.emplace_back(close, *id);
+    } else {
+      // `close_fun`: the control stays as it is.
+      ResourceId id = close->on(EventType::Click, [this](runtime::Event&) { close_view(); });
+      scene.emplace_back(close, id);
+    }
+  }
+};
+
+Navigator::Navigator(GameRoot& game) : game_(game), s_(std::make_unique<State>(game)) {}
+
+Navigator::~Navigator() = default;
+
+std::vector<ObjectPtr> Navigator::make_controls() {
+  Runtime& rt = game_.runtime();
+  const std::string art = game_.package().engine_art;
+  State& s = *s_;
+  s.back_btn = control(rt, "back_btn", art + "btn_back.svg", {8, 340, 64, 64});
+  s.left_btn = control(rt, "left_btn", art + "btn_left.svg", {0, 190, 48, 96});
+  s.right_btn = control(rt, "right_btn", art + "btn_right.svg", {752, 190, 48, 96});
+  return {s.back_btn, s.left_btn, s.right_btn};
+}
+
+void Navigator::build_back_lists() {
+  for (int r = 0; r < 3; ++r) {
+    s_->back[r].assign(1, 0);
+    const std::vector<int>& list = game_.def().back_lists[r];
+    s_->back[r].insert(s_->back[r].end(), list.begin(), list.end());
+  }
+}
+
+void Navigator::hide_controls() {
+  set_shown(s_->back_btn, false);
+  set_shown(s_->left_btn, false);
+  set_shown(s_->right_btn, false);
+}
+
+void Navigator::wire_controls() {
+  State& s = *s_;
+  State::drop(s.controls);
+  runtime::ScopeId play = game_.play_scope();
+  auto wire = [&](const ObjectPtr& obj, std::function<void()> fn) {
+    if (!obj) return;
+    ResourceId id = obj->on(
+        EventType::Click, [fn = std::move(fn)](runtime::Event&) { fn(); }, play);
+    s.controls.emplace_back(obj, id);
+  };
+  wire(s.back_btn, [&s] { s.backFunc(); });
+  wire(s.right_btn, [&s] { s.arrow(s.game.def().right_arrows); });
+  wire(s.left_btn, [&s] { s.arrow(s.game.def().left_arrows); });
+}
+
+void Navigator::enter_scene(int k) {
+  State& s = *s_;
+  State::drop(s.scene);
+  const std::string label = "p" + std::to_string(k);
+  auto it = game_.def().scenes.find(k);
+  if (it == game_.def().scenes.end()) {
+    content_error(game_.def().name + ": scene " + label + " is not in the game's scene table");
+    return;
+  }
+  switch (it->second.kind) {
+    case SceneKind::Room:
+      s.enter_room(label, it->second);
+      break;
+    case SceneKind::CloseUp:
+      s.enter_close_up(label, it->second);
+      break;
+    case SceneKind::Examine:
+      s.enter_examine(label);
+      break;
+  }
+}
+
+bool Navigator::open_examine(runtime::DisplayObject& item) {
+  State& s = *s_;
+  const std::string here = game_.scene_label();
+  if (s.view_of_scene(here) != nullptr) return false;
+  for (const ExamineView& view : game_.def().examine_views) {
+    if (std::find(view.items.begin(), view.items.end(), item.name()) == view.items.end()) continue;
+    s.zom = item.shared_from_this();
+    item.set_visible(false);
+    game_.var().set_text(Var::kCframe, here);
+    game_.go(view.label);
+    return true;
+  }
+  return false;
+}
+
+ObjectPtr Navigator::zomMc() const {
+  return s_->zom;
+}
+
+}  // namespace engine
