@@ -9,6 +9,7 @@
 #include "engine/hud.h"
 #include "engine/layout.h"
 #include "runtime/runtime.h"
+#include "tests/unit/game_fixture.h"
 
 namespace engine {
 namespace {
@@ -41,14 +42,8 @@ class HudTest : public ::testing::Test {
     package_.def.name = "HudGame";
     package_.def.scenes[1].kind = SceneKind::Room;
     package_.def.walkthrough = long_walkthrough();
-    for (const char* id : {"button", "click", "collect", "catch", "drop", "dropfail"}) {
-      package_.sounds.add({id, "", 500});
-    }
-    package_.sounds.add({"bgsnd", "", 60000});
-    root_ = std::make_shared<GameRoot>(rt_, package_);
-    rt_.stage().add_child(root_);
-    root_->go("init");
-    rt_.advance(10);  // the bar's and the stage's set-up, 1 ms after "init"
+    fixture::add_engine_sounds(package_.sounds);
+    root_ = fixture::start_play(rt_, package_);
     ASSERT_EQ(root_->scene_label(), "p1");
     rt_.sounds().take_started();
   }

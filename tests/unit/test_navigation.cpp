@@ -9,6 +9,7 @@
 #include "engine/layout.h"
 #include "engine/navigation.h"
 #include "runtime/runtime.h"
+#include "tests/unit/game_fixture.h"
 
 namespace engine {
 namespace {
@@ -73,14 +74,8 @@ class NavigationTest : public ::testing::Test {
     ASSERT_TRUE(layout) << error;
     package_.layout = *layout;
     package_.def = std::move(def);
-    for (const char* id : {"button", "click", "collect", "catch", "drop", "dropfail"}) {
-      package_.sounds.add({id, "", 500});
-    }
-    package_.sounds.add({"bgsnd", "", 60000});
-    root_ = std::make_shared<GameRoot>(rt_, package_);
-    rt_.stage().add_child(root_);
-    root_->go("init");
-    rt_.advance(10);
+    fixture::add_engine_sounds(package_.sounds);
+    root_ = fixture::start_play(rt_, package_);
     ASSERT_EQ(root_->scene_label(), "p1");
   }
 
