@@ -84,6 +84,8 @@ struct Theme {
   runtime::Color ink = runtime::Color::rgb(0xefe2c6);
   runtime::Color accent = runtime::Color::rgb(0xedae49);
   std::string instructions;  // the text of the instructions screen
+  // The title screen's picture in the package, in place of the shared one (empty: shared).
+  std::string title_art;
 };
 
 // Attaches a clip's behaviour (frame scripts, handlers) when its scene makes it.

@@ -129,8 +129,10 @@ void GameRoot::build() {
   add_label("gover", gover_frame());
 
   // The title.
-  place(runtime::frames(1, 1, [art](Runtime& rt) {
-    return picture(rt, "title_bg", art + "screen_title.svg", {0, 0, 800, 480}, false);
+  const std::string title_art =
+      theme.title_art.empty() ? art + "screen_title.svg" : package_.art_root + theme.title_art;
+  place(runtime::frames(1, 1, [title_art](Runtime& rt) {
+    return picture(rt, "title_bg", title_art, {0, 0, 800, 480}, false);
   }));
   place(runtime::frames(1, 1, [theme](Runtime& rt) {
     return text(rt, "title_txt", {60, 80, 680, 100}, 56, true, theme.ink, theme.title);
