@@ -404,7 +404,9 @@ std::vector<ObjectPtr> Hud::make_panels() {
                                 runtime::Align::Centre, "Resume"));
   s.pause_mc->add_child(s.resume_btn);
 
-  return {s.walkthrough, s.walk_bg, s.walk, s.pause_mc};
+  // The options button and its panels stay above the pause cover, so that a paused player can
+  // still reach the sound toggle.
+  return {s.pause_mc, s.walkthrough, s.walk_bg, s.walk};
 }
 
 ObjectPtr Hud::make_effect() {

@@ -15,9 +15,9 @@ class Hud {
   explicit Hud(GameRoot& game);
   ~Hud();
 
-  // `walkthrough`, `walkBg` (holding `mute`, `pauseBtn`, `closeBtn`, `textBtn`), `walk` (holding
-  // `closeBtn` and the scroll bar `thumb`, `track`, `content`, `window`) and `pauseMc` (holding
-  // `btn`), bottom first, as the playing scenes show them.
+  // `pauseMc` (holding `btn`), `walkthrough`, `walkBg` (holding `mute`, `pauseBtn`, `closeBtn`,
+  // `textBtn`) and `walk` (holding `closeBtn` and the scroll bar `thumb`, `track`, `content`,
+  // `window`), bottom first, as the playing scenes show them.
   std::vector<runtime::ObjectPtr> make_panels();
   // `effect_mc`, the tap effect of 14 frames, which sits above everything and takes no input.
   runtime::ObjectPtr make_effect();

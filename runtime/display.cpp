@@ -104,6 +104,12 @@ void DisplayObject::insert_child(const std::shared_ptr<DisplayObject>& child, st
                                  bool start) {
   if (!child || child.get() == this || child->contains(*this)) return;
   std::shared_ptr<DisplayObject> keep = child;
+  if (child->parent_ != nullptr && child->parent_ != this) {
+    // Moved to another parent: its new parent owns it now, so what it runs lives as long as
+    // the new parent does (an item carried from its scene into the inventory bar).
+    child->owner_scope_ = scope();
+    if (child->scope_ != 0) rt_.scopes().reparent(child->scope_, child->owner_scope_);
+  }
   if (child->parent_ != nullptr) child->parent_->remove_child(*child);
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);

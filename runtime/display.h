@@ -166,7 +166,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Tree.
   DisplayObject* parent() const { return parent_; }
   const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
-  // Adds on top (moves it from its old parent if it had one) and starts a clip not yet started.
+  // Adds on top and starts a clip not yet started. A child moved here from another parent is
+  // owned by this object from then on: its scope moves under this object's scope.
   void add_child(const std::shared_ptr<DisplayObject>& child);
   void add_child_at(const std::shared_ptr<DisplayObject>& child, std::size_t index);
   // Detaches a child; the caller may keep it and add it elsewhere.

@@ -55,6 +55,21 @@ bool Scopes::alive(ScopeId scope) const {
   return nodes_.count(scope) != 0;
 }
 
+void Scopes::reparent(ScopeId scope, ScopeId parent) {
+  auto it = nodes_.find(scope);
+  if (it == nodes_.end() || scope == kAppScope || it->second.parent == parent) return;
+  if (!alive(parent)) return destroy(scope);
+  for (ScopeId up = parent; up != 0; up = nodes_.at(up).parent) {
+    if (up == scope) return;  // it would hold itself
+  }
+  if (auto old = nodes_.find(it->second.parent); old != nodes_.end()) {
+    auto& siblings = old->second.children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), scope), siblings.end());
+  }
+  it->second.parent = parent;
+  nodes_.at(parent).children.push_back(scope);
+}
+
 void Scopes::prune(Node& node) {
   auto& e = node.entries;
   e.erase(std::remove_if(e.begin(), e.end(), [](const Entry& x) { return !x.owner->alive(x.id); }),

@@ -38,6 +38,9 @@ class Scopes {
   // Cancels every resource of the scope and its descendants but keeps the scopes.
   void clear(ScopeId scope);
   bool alive(ScopeId scope) const;
+  // Moves a scope (with all it holds) under another parent, as when its owner changes hands;
+  // under a dead parent it is destroyed, and a move under its own descendant is refused.
+  void reparent(ScopeId scope, ScopeId parent);
   void attach(ScopeId scope, ResourceOwner& owner, ResourceId id);
   // Resources still alive in the scope and its descendants.
   std::size_t live_resources(ScopeId scope) const;

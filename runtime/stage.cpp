@@ -43,6 +43,8 @@ Hit hit(DisplayObject& o, Point p, const Matrix& to_parent) {
 Stage::Stage(Runtime& rt) : DisplayObject(rt, "stage") {}
 
 std::shared_ptr<DisplayObject> Stage::hit_test(Point p) {
+  // Off the stage nothing but the stage is under a finger.
+  if (!own_bounds().contains(p)) return shared_from_this();
   Hit h = hit(*this, p, Matrix{});
   if (h.target == nullptr || h.target == this) return shared_from_this();
   return h.target->shared_from_this();

@@ -86,8 +86,9 @@ void gem_box(Clip& box, GameRoot& game) {
 }
 
 // `anim1`: the exit door. Open already when key1 was used on it; played, the key turns, the
-// door swings open, and the game ends a moment after the last frame. Shown open again on a
-// later visit, it does not end the game a second time.
+// door swings open, and the game ends a moment after the last frame, also when the player has
+// left the door in that moment. Shown open again on a later visit, it does not end the game a
+// second time.
 void exit_door(Clip& door, GameRoot& game) {
   const int last = door.total_frames();
   auto played = std::make_shared<bool>(false);
@@ -103,7 +104,9 @@ void exit_door(Clip& door, GameRoot& game) {
   door.set_frame_script(last, [&game, played](Clip& c) {
     c.stop();
     if (!*played) return;
-    c.runtime().delay(kEndAfter, [&game] { game.goverFunc(); }, c.scope());
+    // In the play's scope, not the door's: leaving the door must not leave the game unended.
+    c.runtime().delay(
+        kEndAfter, [&game] { game.goverFunc(); }, game.play_scope());
   });
 }
 
@@ -157,6 +160,7 @@ void colour_dial(Clip& dial, GameRoot& game) {
   });
 }
 
+// A main room with the arrows it shows.
 SceneSpec room(bool left, bool right) {
   SceneSpec s;
   s.kind = SceneKind::Room;
@@ -165,6 +169,7 @@ SceneSpec room(bool left, bool right) {
   return s;
 }
 
+// A close-up offering these items of its scene.
 SceneSpec close_up(std::vector<std::string> items = {}) {
   SceneSpec s;
   s.kind = SceneKind::CloseUp;
@@ -186,7 +191,7 @@ constexpr const char* kWalkthrough =
     "the shelf.\n"
     "5. Tap the violet dial twice so that it shows 3. Its tray opens: take the blue gem.\n"
     "6. Drag the green gem onto the green socket of the box and the blue gem onto the blue one. "
-    "The lid lifts: take the red key.\n"
+    "The lid lifts: take the key with the red bow.\n"
     "7. Go back, take the arrow on the left to the first room and tap the door. Drag the key onto "
     "the door: it unlocks, swings open, and you are out.\n"
     "\n"
@@ -206,7 +211,8 @@ engine::GameDefinition fixture_game() {
   d.theme.title = "The Test Room";
   d.theme.instructions =
       "Tap things in the rooms to look closer and tap items to collect them. Drag an item from "
-      "the bar onto the place where it belongs. Find the way out as fast as you can.";
+      "the bar onto the place where it belongs; tap a note in the bar to read it. Find the way out "
+      "as fast as you can.";
 
   for (const char* flag :
        {"key1Taken", "star1Taken", "star2Taken", "note1Taken", "gem1Taken", "gem2Taken",

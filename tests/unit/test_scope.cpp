@@ -97,3 +97,36 @@ TEST(Scope, AHandlerMayDestroyItsOwnObjectWhileDispatching) {
 
 }  // namespace
 }  // namespace runtime
+
+namespace runtime {
+namespace {
+
+TEST(Scope, AnObjectMovedToANewParentLivesOnWithItAfterItsMakerEnds) {
+  Runtime rt;
+  auto scene = rt.make<Clip>("scene", 2);
+  scene->place(frames(1, 1, [](Runtime& r) {
+    auto item = r.make<DisplayObject>("item");
+    item->set_paint(Paint::box({0, 0, 10, 10}, Color::rgb(0x66a182)));
+    return item;
+  }));
+  auto bar = rt.make<DisplayObject>("bar");
+  rt.stage().add_child(scene);
+  rt.stage().add_child(bar);
+  scene->stop();
+  auto item = scene->find("item");
+  int presses = 0, ticks = 0;
+  item->on(EventType::Press, [&](Event&) { ++presses; });
+  rt.delay(
+      50, [&] { ++ticks; }, item->scope());
+  bar->add_child(item);  // collected: the bar owns it now
+  scene->destroy();      // the scene that made it ends
+  rt.stage().pointer_down({5, 5});
+  rt.advance(100);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(ticks, 1);
+  bar->destroy();  // and it ends with its new owner
+  EXPECT_EQ(rt.live_for(0).total(), 0u);
+}
+
+}  // namespace
+}  // namespace runtime

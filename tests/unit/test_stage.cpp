@@ -55,6 +55,8 @@ TEST_F(StageTest, HitTestHonoursOrderVisibilityAndBothInputSwitches) {
   button->set_mouse_enabled(false);  // a child with input off gives its art to the parent
   EXPECT_EQ(hit(20, 20), "panel");
   EXPECT_EQ(hit(500, 300), "stage");
+  auto off = box("off", {0, -500, 300, 100});  // a panel resting above the stage
+  EXPECT_EQ(hit(150, -450), "stage");          // no finger reaches it there
 }
 
 TEST_F(StageTest, MasksCutHitsAndBoundsAndTransformsApply) {
