@@ -57,7 +57,11 @@ constexpr const char* kNoGameShown = "no game module is shown now";
 Answer<ScriptValue> ShellHost::var(const std::string& name) {
   auto game = as_game(shown_module());
   if (!game) return Answer<ScriptValue>::none(kNoGameShown);
-  auto value = game->var().value(name);
+  return game_var(*game, name);
+}
+
+Answer<ScriptValue> game_var(engine::GameRoot& game, const std::string& name) {
+  auto value = game.var().value(name);
   if (!value) return Answer<ScriptValue>::none("the state store has no field '" + name + "'");
   if (const bool* b = std::get_if<bool>(&*value)) return Answer<ScriptValue>::of(*b);
   if (const std::int64_t* n = std::get_if<std::int64_t>(&*value)) {

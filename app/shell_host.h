@@ -6,7 +6,14 @@
 #include "app/script_host.h"
 #include "shell/document.h"
 
+namespace engine {
+class GameRoot;
+}
+
 namespace app {
+
+// A field of a game's state store as scripts compare it.
+Answer<ScriptValue> game_var(engine::GameRoot& game, const std::string& name);
 
 class ShellHost : public ScriptHost {
  public:
