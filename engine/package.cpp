@@ -1,5 +1,6 @@
 #include "engine/package.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -11,6 +12,36 @@ namespace {
 // The sounds the engine itself plays.
 const char* const kEngineSounds[] = {"button", "click",    "collect", "catch",
                                      "drop",   "dropfail", "bgsnd"};
+
+// The pictures of the shared look; a package's own look/ folder replaces them all.
+const char* const kLookArt[] = {"btn_again.svg",       "btn_back.svg",
+                                "btn_close.svg",       "btn_left.svg",
+                                "btn_more.svg",        "btn_next.svg",
+                                "btn_options.svg",     "btn_pause.svg",
+                                "btn_play.svg",        "btn_resume.svg",
+                                "btn_right.svg",       "btn_sound_off.svg",
+                                "btn_sound_on.svg",    "btn_text.svg",
+                                "fade_cover.svg",      "inv_arrow_left.svg",
+                                "inv_arrow_right.svg", "inv_bar.svg",
+                                "options_panel.svg",   "pause_cover.svg",
+                                "screen_gameover.svg", "screen_instructions.svg",
+                                "screen_title.svg",    "scroll_thumb.svg",
+                                "tap_ring.svg",        "walk_panel.svg"};
+
+// The folder of the look a package shows: its own look/ when it has one, else the shared one;
+// empty with `error` set when a picture of it is missing.
+std::string look_folder(const std::string& dir, const std::string& shared, std::string* error) {
+  std::string own = dir + "look/";
+  std::string folder = std::filesystem::is_directory(own) ? own : shared;
+  for (const char* name : kLookArt) {
+    if (!std::filesystem::is_regular_file(folder + name)) {
+      *error = folder + name + ": missing" +
+               (folder == own ? " (a package's look/ folder replaces the whole shared look)" : "");
+      return {};
+    }
+  }
+  return folder;
+}
 
 bool read_file(const std::string& path, std::string* out) {
   std::ifstream in(path, std::ios::binary);
@@ -146,6 +177,8 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
     }
     package->sounds.add({id, path, *duration});
   }
+  std::string look = look_folder(dir, place.engine_art, error);
+  if (look.empty()) return nullptr;
   std::vector<std::string> faults = check_game(def, *layout, package->sounds);
   if (!faults.empty()) {
     *error = faults.front();
@@ -155,7 +188,7 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
   package->def = std::move(def);
   package->layout = std::move(*layout);
   package->art_root = dir;
-  package->engine_art = place.engine_art;
+  package->engine_art = look;
   package->store_url = place.store_url;
   return package;
 }
