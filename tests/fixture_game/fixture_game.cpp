@@ -219,6 +219,7 @@ engine::GameDefinition fixture_game() {
         "key1Hitted", "star1Hitted", "star2Hitted", "gem1Hitted", "gem2Hitted"}) {
     d.fields.push_back({flag, false});
   }
+  for (int n = 1; n <= 5; ++n) d.fields.push_back({"coin" + std::to_string(n) + "Taken", false});
   d.fields.push_back({"hittedNum1", std::int64_t{0}});
   d.fields.push_back({"clueseen1", false});
   d.fields.push_back({"coloropen1", false});
@@ -233,15 +234,18 @@ engine::GameDefinition fixture_game() {
   d.scenes[4] = close_up();
   d.scenes[5].kind = SceneKind::Examine;
   d.scenes[6] = close_up();
+  d.scenes[7] = close_up({"coin1", "coin2", "coin3", "coin4", "coin5"});
+  d.scenes[8].kind = SceneKind::Examine;
 
   d.hotspots["p1"] = {{1, "p3"}, {2, "p4"}};
-  d.hotspots["p2"] = {{3, "p6"}};
+  d.hotspots["p2"] = {{3, "p6"}, {4, "p7"}};
   d.right_arrows["p1"] = "p2";
   d.left_arrows["p2"] = "p1";
   d.back_lists[0] = {3, 4};
-  d.back_lists[1] = {6};
+  d.back_lists[1] = {6, 7};
 
   d.examine_views.push_back({"p5", {"note1"}, "clueseen1", "note1"});
+  d.examine_views.push_back({"p8", {"coin1"}, "", ""});
   d.examine_close_on_press = true;
 
   UseRule stars;
