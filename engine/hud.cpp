@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/game_root.h"
+#include "runtime/words.h"
 
 namespace engine {
 
@@ -119,50 +120,10 @@ double text_width(std::string_view s, double size) {
   return w;
 }
 
-// Breaks `text` into lines no wider than `width`: paragraphs at line feeds, words moved down
-// where they would pass the edge, and a word wider than a whole line cut where it must be.
+// Breaks `text` into lines no wider than `width` at `size`, as measured by `text_width`.
 std::vector<std::string> break_lines(const std::string& text, double width, double size) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::string para = text.substr(start, end == std::string::npos ? end : end - start);
-    if (!para.empty() && para.back() == '\r') para.pop_back();
-    std::string line;
-    std::size_t i = 0;
-    while (i <= para.size()) {
-      std::size_t sp = para.find(' ', i);
-      std::string word = para.substr(i, sp == std::string::npos ? sp : sp - i);
-      std::string joined = line.empty() ? word : line + " " + word;
-      if (text_width(joined, size) <= width) {
-        line = std::move(joined);
-      } else {
-        if (!line.empty()) lines.push_back(line);
-        line.clear();
-        std::size_t j = 0;
-        while (j < word.size()) {
-          std::size_t n = 1;
-          while (j + n < word.size() && (static_cast<unsigned char>(word[j + n]) & 0xc0) == 0x80) {
-            ++n;
-          }
-          std::string next = line + word.substr(j, n);
-          if (!line.empty() && text_width(next, size) > width) {
-            lines.push_back(line);
-            line = word.substr(j, n);
-          } else {
-            line = std::move(next);
-          }
-          j += n;
-        }
-      }
-      if (sp == std::string::npos) break;
-      i = sp + 1;
-    }
-    lines.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
+  return runtime::wrap_lines(text, true, width,
+                             [size](const std::string& s) { return text_width(s, size); });
 }
 
 // The lines as one text, a line feed between each two.

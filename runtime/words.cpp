@@ -8,7 +8,67 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
 
+// Cuts a word wider than the line into pieces that fit, at character boundaries; the last
+// piece starts the next line.
+void break_word(const std::string& word, double max_width,
+                const std::function<double(const std::string&)>& width,
+                std::vector<std::string>& lines, std::string& rest) {
+  std::string piece;
+  std::size_t i = 0;
+  while (i < word.size()) {
+    std::size_t n = 1;
+    while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xc0) == 0x80) ++n;
+    std::string next = piece + word.substr(i, n);
+    if (!piece.empty() && width(next) > max_width) {
+      lines.push_back(piece);
+      piece = word.substr(i, n);
+    } else {
+      piece = std::move(next);
+    }
+    i += n;
+  }
+  rest = piece;
+}
+
 }  // namespace
+
+std::vector<std::string> wrap_lines(const std::string& text, bool wrap, double max_width,
+                                    const std::function<double(const std::string&)>& width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string para = text.substr(start, end == std::string::npos ? end : end - start);
+    if (!para.empty() && para.back() == '\r') para.pop_back();
+    if (!wrap) {
+      lines.push_back(para);
+    } else {
+      std::string line;
+      std::size_t i = 0;
+      while (i <= para.size()) {
+        std::size_t sp = para.find(' ', i);
+        std::string word = para.substr(i, sp == std::string::npos ? sp : sp - i);
+        std::string joined = line.empty() ? word : line + " " + word;
+        if (width(joined) <= max_width) {
+          line = std::move(joined);
+        } else {
+          if (!line.empty()) lines.push_back(line);
+          if (width(word) > max_width) {
+            break_word(word, max_width, width, lines, line);
+          } else {
+            line = word;
+          }
+        }
+        if (sp == std::string::npos) break;
+        i = sp + 1;
+      }
+      lines.push_back(line);
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
 
 std::optional<std::vector<Word>> split_words(std::string_view line, std::string* error) {
   std::vector<Word> words;

@@ -2,6 +2,7 @@
 // double-quoted word may hold blanks.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ struct Word {
   bool quoted = false;
   friend bool operator==(const Word&, const Word&) = default;
 };
+
+// The lines of a text laid out in a box `max_width` wide, as `width` measures a line:
+// paragraphs at line feeds and, with `wrap`, words moved down where they would pass the right
+// edge, a word wider than a whole line cut between its characters.
+std::vector<std::string> wrap_lines(const std::string& text, bool wrap, double max_width,
+                                    const std::function<double(const std::string&)>& width);
 
 // Splits a line into words at blanks; a double-quoted word may hold blanks, and inside it \" is
 // a quote and \\ a backslash. On a malformed quote: nullopt and `error` says what is wrong.

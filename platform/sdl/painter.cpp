@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
+#include "runtime/words.h"
 
 namespace platform::sdl {
 
@@ -950,64 +951,12 @@ struct Painter::Impl {
     return w;
   }
 
-  // Splits a word wider than the line into pieces that fit, at character boundaries.
-  static void break_word(TTF_Font* f, const std::string& word, double max_w,
-                         std::vector<std::string>& lines, std::string& rest) {
-    std::string piece;
-    std::size_t i = 0;
-    while (i < word.size()) {
-      std::size_t n = 1;
-      while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xc0) == 0x80) ++n;
-      std::string next = piece + word.substr(i, n);
-      if (!piece.empty() && text_width(f, next) > max_w) {
-        lines.push_back(piece);
-        piece = word.substr(i, n);
-      } else {
-        piece = std::move(next);
-      }
-      i += n;
-    }
-    rest = piece;
-  }
-
-  // The lines of the text: paragraphs at line feeds, and with wrapping on, words moved to the
-  // next line where they would pass the box's right edge.
+  // The lines of the text in a box `max_w` pixels wide.
   static std::vector<std::string> layout(TTF_Font* f, const std::string& text, bool wrap,
                                          double max_w) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-      std::size_t end = text.find('\n', start);
-      std::string para = text.substr(start, end == std::string::npos ? end : end - start);
-      if (!para.empty() && para.back() == '\r') para.pop_back();
-      if (!wrap) {
-        lines.push_back(para);
-      } else {
-        std::string line;
-        std::size_t i = 0;
-        while (i <= para.size()) {
-          std::size_t sp = para.find(' ', i);
-          std::string word = para.substr(i, sp == std::string::npos ? sp : sp - i);
-          std::string joined = line.empty() ? word : line + " " + word;
-          if (text_width(f, joined) <= max_w) {
-            line = std::move(joined);
-          } else {
-            if (!line.empty()) lines.push_back(line);
-            if (text_width(f, word) > max_w) {
-              break_word(f, word, max_w, lines, line);
-            } else {
-              line = word;
-            }
-          }
-          if (sp == std::string::npos) break;
-          i = sp + 1;
-        }
-        lines.push_back(line);
-      }
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    return lines;
+    return runtime::wrap_lines(text, wrap, max_w, [f](const std::string& s) {
+      return static_cast<double>(text_width(f, s));
+    });
   }
 
   // Renders the laid-out text in one colour into one block; alignment and line height included.
