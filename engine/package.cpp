@@ -105,18 +105,18 @@ std::vector<std::string> check_game(const GameDefinition& def, const Layout& lay
   for (int k = 1; k <= last; ++k) {
     if (def.scenes.count(k) == 0) fault("p" + std::to_string(k), "the scene has no definition");
   }
-  for (const auto& [k, spec] : def.scenes) {
+  for (const auto& [k, scene] : def.scenes) {
     std::string label = "p" + std::to_string(k);
-    for (const std::string& item : spec.items) {
+    for (const std::string& item : scene.items) {
       if (!scene_has(layout, label, item)) fault(label, "the layout has no item '" + item + "'");
       need_field(label, item + "Taken");
     }
-    for (const auto& [picture, item] : spec.taken_pictures) {
+    for (const auto& [picture, item] : scene.taken_pictures) {
       if (!scene_has(layout, label, picture))
         fault(label, "the layout has no picture '" + picture + "'");
       need_field(label, item + "Taken");
     }
-    for (const std::string& flag : spec.flags_on_entry) need_field(label, flag);
+    for (const std::string& flag : scene.flags_on_entry) need_field(label, flag);
   }
   for (const auto& [room, table] : def.hotspots) {
     for (const auto& [number, target] : table) {

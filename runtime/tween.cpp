@@ -86,7 +86,7 @@ void set(DisplayObject& o, Prop p, double v) {
 
 }  // namespace
 
-ResourceId Tweens::start(const std::shared_ptr<DisplayObject>& target, TweenSpec spec,
+ResourceId Tweens::start(const std::shared_ptr<DisplayObject>& target, TweenSpec plan,
                          ScopeId scope) {
   if (!target) return 0;
   // A newer tween of a property wins: take the property away from older tweens of the object.
@@ -97,12 +97,12 @@ ResourceId Tweens::start(const std::shared_ptr<DisplayObject>& target, TweenSpec
       ch.erase(std::remove_if(ch.begin(), ch.end(),
                               [&](const Channel& c) {
                                 return std::any_of(
-                                    spec.to.begin(), spec.to.end(),
+                                    plan.to.begin(), plan.to.end(),
                                     [&](const auto& t) { return t.first == c.prop; });
                               }),
                ch.end());
-      if (spec.control && old.spec.control) old.spec.control.reset();
-      if (ch.empty() && !old.spec.control) {
+      if (plan.control && old.plan.control) old.plan.control.reset();
+      if (ch.empty() && !old.plan.control) {
         it = tweens_.erase(it);
         continue;
       }
@@ -116,15 +116,15 @@ ResourceId Tweens::start(const std::shared_ptr<DisplayObject>& target, TweenSpec
   t.last_update = t.start;
   t.tag = rt_.current_tag();
   t.bezier_from = {target->x(), target->y()};
-  spec.duration = std::max<Millis>(spec.duration, 1);
-  for (const auto& [prop, value] : spec.to) {
-    if (spec.control && (prop == Prop::X || prop == Prop::Y)) continue;
+  plan.duration = std::max<Millis>(plan.duration, 1);
+  for (const auto& [prop, value] : plan.to) {
+    if (plan.control && (prop == Prop::X || prop == Prop::Y)) continue;
     t.channels.push_back({prop, get(*target, prop), value});
   }
-  if (spec.blur_strength > 0) {
-    target->set_motion_blur({spec.blur_strength, spec.blur_quality, {0, 0}});
+  if (plan.blur_strength > 0) {
+    target->set_motion_blur({plan.blur_strength, plan.blur_quality, {0, 0}});
   }
-  t.spec = std::move(spec);
+  t.plan = std::move(plan);
   ResourceId id = next_id_++;
   tweens_.emplace(id, std::move(t));
   rt_.scopes().attach(scope, *this, id);
@@ -144,16 +144,16 @@ void Tweens::kill_target(const DisplayObject& target) {
 void Tweens::apply(Running& t, Millis now) {
   auto obj = t.target.lock();
   if (!obj) return;
-  double u = ease(t.spec.easing, static_cast<double>(now - t.start) / t.spec.duration);
+  double u = ease(t.plan.easing, static_cast<double>(now - t.start) / t.plan.duration);
   for (const Channel& c : t.channels) set(*obj, c.prop, c.from + (c.to - c.from) * u);
-  if (t.spec.control) {
+  if (t.plan.control) {
     Point end = t.bezier_from;
-    for (const auto& [prop, value] : t.spec.to) {
+    for (const auto& [prop, value] : t.plan.to) {
       if (prop == Prop::X) end.x = value;
       if (prop == Prop::Y) end.y = value;
     }
     Point before{obj->x(), obj->y()};
-    Point p = bezier(t.bezier_from, *t.spec.control, end, u);
+    Point p = bezier(t.bezier_from, *t.plan.control, end, u);
     obj->set_position(p);
     if (obj->motion_blur().active() && now > t.last_update) {
       // Scaled to one frame's travel, however far apart the updates came.
@@ -170,7 +170,7 @@ void Tweens::update(Millis now) {
   std::vector<ResourceId> done;
   for (auto& [id, t] : tweens_) {
     apply(t, now);
-    if (now >= t.start + t.spec.duration) done.push_back(id);
+    if (now >= t.start + t.plan.duration) done.push_back(id);
   }
   for (ResourceId id : done) {
     auto it = tweens_.find(id);
@@ -178,15 +178,15 @@ void Tweens::update(Millis now) {
     Running t = std::move(it->second);
     tweens_.erase(it);
     auto obj = t.target.lock();
-    if (obj && t.spec.blur_strength > 0) obj->set_motion_blur({});
-    if (obj && t.spec.on_done) rt_.run_as(t.tag, t.spec.on_done);
+    if (obj && t.plan.blur_strength > 0) obj->set_motion_blur({});
+    if (obj && t.plan.on_done) rt_.run_as(t.tag, t.plan.on_done);
   }
 }
 
 std::optional<Millis> Tweens::next_end() const {
   std::optional<Millis> best;
   for (const auto& [id, t] : tweens_) {
-    Millis end = t.start + t.spec.duration;
+    Millis end = t.start + t.plan.duration;
     if (!best || end < *best) best = end;
   }
   return best;

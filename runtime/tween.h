@@ -42,7 +42,7 @@ class Tweens : public ResourceOwner {
  public:
   explicit Tweens(Runtime& rt) : rt_(rt) {}
 
-  ResourceId start(const std::shared_ptr<DisplayObject>& target, TweenSpec spec, ScopeId scope);
+  ResourceId start(const std::shared_ptr<DisplayObject>& target, TweenSpec plan, ScopeId scope);
   void cancel(ResourceId id) override;
   bool alive(ResourceId id) const override { return tweens_.count(id) != 0; }
   // Ends every tween of this object, without callbacks.
@@ -64,7 +64,7 @@ class Tweens : public ResourceOwner {
   struct Running {
     std::weak_ptr<DisplayObject> target;
     const DisplayObject* raw = nullptr;
-    TweenSpec spec;
+    TweenSpec plan;
     std::vector<Channel> channels;
     Point bezier_from;
     Millis start = 0;
