@@ -62,6 +62,7 @@ int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
     return 1;
   }
   App app(opts, modules, true);
+  app.host.set_art_preparer(&window->painter().art_preparer());
   app.rt.sounds().set_device(&window->sound());
   app.rt.set_system(&window->services());
   app.start();

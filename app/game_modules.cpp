@@ -15,6 +15,20 @@ class GameModulePackage : public shell::ModulePackage {
   runtime::ObjectPtr create(runtime::Runtime& rt) override {
     return rt.make<engine::GameRoot>(*package_);
   }
+  // Every picture of the layout's scenes and clip layouts, at its laid-out size.
+  std::vector<runtime::ArtUse> art() const override {
+    std::vector<runtime::ArtUse> uses;
+    auto add = [&](const engine::NodeSpec& n) {
+      if (!n.art.empty()) uses.push_back({package_->art_root + n.art, n.rect.w, n.rect.h});
+    };
+    for (const engine::SceneLayout& scene : package_->layout.scenes) {
+      for (const engine::NodeSpec& n : scene.nodes) add(n);
+    }
+    for (const auto& [name, clip] : package_->layout.clips) {
+      for (const engine::NodeSpec& n : clip.children) add(n);
+    }
+    return uses;
+  }
 
  private:
   std::unique_ptr<engine::GamePackage> package_;

@@ -15,6 +15,9 @@ void run_job(LoadJob& job) {
   if (!job.cancelled) {
     job.package = job.factory(&job.error);
     if (!job.package && job.error.empty()) job.error = "the package gave no module";
+    if (job.package && job.preparer != nullptr && !job.cancelled) {
+      job.preparer->prepare(job.package->art());
+    }
   }
   job.done = true;
 }
@@ -107,6 +110,7 @@ void ModuleLoader::load(const std::string& name) {
   }
   job_ = std::make_shared<LoadJob>();
   job_->factory = *factory;
+  job_->preparer = host_.art_preparer();
   not_before_ = runtime().now() + host_.load_delay();
   host_.worker().submit(job_);
   poll_id_ = on(runtime::EventType::Frame, [this](runtime::Event&) { poll(); });

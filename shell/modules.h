@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/art.h"
 #include "runtime/runtime.h"
 
 namespace shell {
@@ -22,6 +23,8 @@ class ModulePackage {
   virtual ~ModulePackage() = default;
   // Builds the module's root display object; runs on the main thread, as the module.
   virtual runtime::ObjectPtr create(runtime::Runtime& rt) = 0;
+  // The pictures the module shows, at their laid-out sizes, to get ready while it loads.
+  virtual std::vector<runtime::ArtUse> art() const { return {}; }
 };
 
 // Reads a module's package (files, art) away from the main thread; it must not touch the
@@ -43,6 +46,7 @@ class ModuleRegistry {
 // One load's work and its result, shared between the main thread and the worker.
 struct LoadJob {
   ModuleFactory factory;
+  runtime::ArtPreparer* preparer = nullptr;  // gets the package's pictures ready, if set
   std::unique_ptr<ModulePackage> package;
   std::string error;
   std::atomic<bool> done{false};
@@ -87,6 +91,9 @@ class ModuleHost {
   // Every load started from now on shows its module no sooner than this after it started.
   void set_load_delay(runtime::Millis ms) { load_delay_ = ms; }
   runtime::Millis load_delay() const { return load_delay_; }
+  // Rasterises each loaded package's pictures on the worker (the window's painter sets this).
+  void set_art_preparer(runtime::ArtPreparer* p) { preparer_ = p; }
+  runtime::ArtPreparer* art_preparer() const { return preparer_; }
   // A tag for the next module: each load gets its own, never reused.
   runtime::Tag next_tag() { return ++last_tag_; }
   // The tag of the module loaded now, or 0.
@@ -102,6 +109,7 @@ class ModuleHost {
   const ModuleRegistry& registry_;
   LoadWorker& worker_;
   runtime::Millis load_delay_ = 0;
+  runtime::ArtPreparer* preparer_ = nullptr;
   runtime::Tag last_tag_ = 0;
   runtime::Tag loaded_ = 0;
   runtime::LiveCount forced_;

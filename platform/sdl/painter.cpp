@@ -11,6 +11,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -394,6 +395,125 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 }  // namespace
 
+// SVG bytes rasterised to cover want_w x want_h pixels: by width first, and again by height when
+// the picture turns out taller than wide for the box. `aspect` is the picture's width over
+// height when known (then one pass does).
+SDL_Surface* rasterise_cover(const std::vector<char>& src, int want_w, int want_h,
+                             std::optional<double> aspect) {
+  auto raster = [&src](int w, int h) -> SDL_Surface* {
+    SDL_RWops* rw = SDL_RWFromConstMem(src.data(), static_cast<int>(src.size()));
+    if (rw == nullptr) return nullptr;
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return s;
+  };
+  if (aspect && want_w < *aspect * want_h) return raster(0, want_h);
+  SDL_Surface* s = raster(want_w, 0);
+  if (s != nullptr && s->h > 0 && s->h + 1 < want_h) {
+    SDL_FreeSurface(s);
+    s = raster(0, want_h);
+  }
+  return s;
+}
+
+// The raster size for a picture shown at pw x ph pixels, within a texture's limit.
+std::pair<int, int> raster_size(double pw, double ph, int max_texture) {
+  double k = std::min({1.0, max_texture / pw, max_texture / ph});
+  return {std::max(1, static_cast<int>(std::ceil(pw * k - 0.01))),
+          std::max(1, static_cast<int>(std::ceil(ph * k - 0.01)))};
+}
+
+// The cache key of an SVG raster.
+std::string svg_key(bool white, int w, int h, const std::string& path) {
+  return std::string(white ? "svgw|" : "svg|") + std::to_string(w) + "|" + std::to_string(h) + "|" +
+         path;
+}
+
+// The whole bytes of a file, through SDL's file layer (which also reads a phone app's packed
+// assets); empty when it cannot be read.
+std::vector<char> read_bytes(const std::string& path) {
+  std::vector<char> bytes;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (rw == nullptr) return bytes;
+  Sint64 size = SDL_RWsize(rw);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+  }
+  SDL_RWclose(rw);
+  return bytes;
+}
+
+bool looks_like_svg(const std::vector<char>& src) {
+  static constexpr std::string_view kTag = "<svg";
+  return std::search(src.begin(), src.end(), kTag.begin(), kTag.end()) != src.end();
+}
+
+// Rasters made on the loader's worker, waiting for their first draw on the main thread.
+class PreparedArt : public runtime::ArtPreparer {
+ public:
+  ~PreparedArt() override {
+    for (auto& [key, s] : surfaces_) SDL_FreeSurface(s);
+  }
+  void set_view(double sx, double sy, int max_texture) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sx_ = sx;
+    sy_ = sy;
+    max_texture_ = max_texture;
+  }
+  void prepare(const std::vector<runtime::ArtUse>& uses) override {
+    for (const runtime::ArtUse& use : uses) {
+      if (use.path.size() < 4 || use.path.compare(use.path.size() - 4, 4, ".svg") != 0) continue;
+      double sx, sy;
+      int max_texture;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (bytes_ >= kBudget) return;
+        sx = sx_;
+        sy = sy_;
+        max_texture = max_texture_;
+      }
+      double pw = use.w * sx, ph = use.h * sy;
+      if (pw < 0.25 || ph < 0.25) continue;
+      auto [w, h] = raster_size(pw, ph, max_texture);
+      std::string key = svg_key(false, w, h, use.path);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (surfaces_.count(key) != 0) continue;
+      }
+      std::vector<char> src = read_bytes(use.path);
+      if (src.empty() || !looks_like_svg(src)) continue;  // the draw reports it
+      SDL_Surface* s = rasterise_cover(src, w, h, std::nullopt);
+      if (s == nullptr) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!surfaces_.emplace(key, s).second) {
+        SDL_FreeSurface(s);
+        continue;
+      }
+      bytes_ += static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
+    }
+  }
+  // The raster prepared under `key`, handed over to the caller, or null.
+  SDL_Surface* take(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = surfaces_.find(key);
+    if (it == surfaces_.end()) return nullptr;
+    SDL_Surface* s = it->second;
+    bytes_ -= static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
+    surfaces_.erase(it);
+    return s;
+  }
+
+ private:
+  static constexpr std::size_t kBudget = 96u << 20;  // bytes of rasters waiting at most
+  std::mutex mutex_;
+  std::unordered_map<std::string, SDL_Surface*> surfaces_;
+  std::size_t bytes_ = 0;
+  double sx_ = 1;
+  double sy_ = 1;
+  int max_texture_ = kMaxRaster;
+};
+
 // The painter's renderer, caches and the state of the draw under way.
 struct Painter::Impl {
   SDL_Renderer* renderer;  // nullptr when drawing into `target`
@@ -429,6 +549,8 @@ struct Painter::Impl {
   // The output is cleared before the first thing drawn, unless that covers it opaquely.
   bool cleared = false;
   std::string key;  // reused to spare allocations
+  PreparedArt prepared;
+  std::size_t prepared_used = 0;
 
   Impl(SDL_Renderer* r, SDL_Surface* surface, std::string dir)
       : renderer(r), target(surface), font_dir(std::move(dir)) {
@@ -779,27 +901,9 @@ struct Painter::Impl {
   const std::vector<char>* svg_source(const std::string& path) {
     auto it = svg_sources.find(path);
     if (it != svg_sources.end()) return &it->second;
-    // Through SDL's file layer, which also reads from a phone app's packed assets.
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (rw == nullptr) return nullptr;
-    std::vector<char> bytes;
-    Sint64 size = SDL_RWsize(rw);
-    if (size > 0) {
-      bytes.resize(static_cast<std::size_t>(size));
-      if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
-    }
-    SDL_RWclose(rw);
+    std::vector<char> bytes = read_bytes(path);
     if (bytes.empty()) return nullptr;
     return &svg_sources.emplace(path, std::move(bytes)).first->second;
-  }
-
-  // Rasterises SVG bytes at a width or a height (0: follows the other).
-  SDL_Surface* rasterise_svg(const std::vector<char>& src, int w, int h) {
-    SDL_RWops* rw = SDL_RWFromConstMem(src.data(), static_cast<int>(src.size()));
-    if (rw == nullptr) return nullptr;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-    return s;
   }
 
   // Remembers that a picture cannot be loaded and reports it.
@@ -812,15 +916,8 @@ struct Painter::Impl {
   // An SVG rasterised to cover pw x ph pixels: SVGs rasterise with one scale for both axes, so
   // the larger of the two scales is used and the picture is stretched along the other.
   CachedTexture* svg_texture(const std::string& path, double pw, double ph, bool white) {
-    double k = std::min({1.0, max_texture / pw, max_texture / ph});
-    int want_w = std::max(1, static_cast<int>(std::ceil(pw * k - 0.01)));
-    int want_h = std::max(1, static_cast<int>(std::ceil(ph * k - 0.01)));
-    key.assign(white ? "svgw|" : "svg|");
-    key += std::to_string(want_w);
-    key += '|';
-    key += std::to_string(want_h);
-    key += '|';
-    key += path;
+    auto [want_w, want_h] = raster_size(pw, ph, max_texture);
+    key = svg_key(white, want_w, want_h, path);
     if (CachedTexture* t = cache.find(key, draw_number)) return t;
     std::string wanted = key;
     std::string slot = (white ? "w|" : "c|") + path;
@@ -833,30 +930,29 @@ struct Painter::Impl {
         }
       }
     }
+    if (!white) {
+      if (SDL_Surface* ready = prepared.take(wanted)) {
+        ++prepared_used;
+        CachedTexture* t = store(wanted, ready, 0, 0, nullptr, true);
+        if (t != nullptr) last_raster[slot] = wanted;
+        return t;
+      }
+    }
     const std::vector<char>* src = svg_source(path);
     if (src == nullptr) {
       fail(path, "the file cannot be opened");
       return nullptr;
     }
     // SDL_image's parser leaks a little on text that is no SVG at all, so that is caught here.
-    static constexpr std::string_view kTag = "<svg";
-    if (std::search(src->begin(), src->end(), kTag.begin(), kTag.end()) == src->end()) {
+    if (!looks_like_svg(*src)) {
       fail(path, "the file is not an SVG picture");
       return nullptr;
     }
     std::uint64_t t0 = SDL_GetPerformanceCounter();
-    SDL_Surface* s = nullptr;
     auto aspect = svg_aspect.find(path);
-    if (aspect != svg_aspect.end() && want_w < aspect->second * want_h) {
-      s = rasterise_svg(*src, 0, want_h);
-    } else {
-      s = rasterise_svg(*src, want_w, 0);
-      if (s != nullptr && s->h > 0 && s->h + 1 < want_h) {
-        svg_aspect[path] = static_cast<double>(s->w) / s->h;
-        SDL_FreeSurface(s);
-        s = rasterise_svg(*src, 0, want_h);
-      }
-    }
+    SDL_Surface* s = rasterise_cover(
+        *src, want_w, want_h,
+        aspect != svg_aspect.end() ? std::optional<double>(aspect->second) : std::nullopt);
     if (s == nullptr || s->w <= 0 || s->h <= 0) {
       if (s != nullptr) SDL_FreeSurface(s);
       fail(path, IMG_GetError());
@@ -1214,6 +1310,15 @@ Painter::~Painter() = default;
 
 void Painter::draw(const runtime::Stage& stage) {
   impl_->draw(stage);
+  impl_->prepared.set_view(impl_->view_sx, impl_->view_sy, impl_->max_texture);
+}
+
+runtime::ArtPreparer& Painter::art_preparer() {
+  return impl_->prepared;
+}
+
+std::size_t Painter::prepared_used() const {
+  return impl_->prepared_used;
 }
 
 void Painter::set_raster_budget_ms(double ms) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/art.h"
 #include "runtime/stage.h"
 
 struct SDL_Renderer;
@@ -38,6 +39,12 @@ class Painter {
   void set_raster_budget_ms(double ms);
   // Whether the last draw used a stand-in and should be drawn again soon.
   bool incomplete() const;
+
+  // Rasterises a module's pictures on the loader's worker at the size the last draw would show
+  // them; their first draw then only uploads them.
+  runtime::ArtPreparer& art_preparer();
+  // Pictures whose first draw used a raster prepared ahead.
+  std::size_t prepared_used() const;
 
   // Drops every texture, as after a lost graphics device.
   void forget_textures();

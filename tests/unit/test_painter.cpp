@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/headless/headless.h"
 #include "platform/sdl/painter.h"
@@ -374,6 +375,39 @@ TEST(SnapshotTest, UnwritableSnapshotFailsNamingThePath) {
   std::string error;
   EXPECT_FALSE(platform::headless::write_snapshot(rt.stage(), path, "", &error));
   EXPECT_NE(error.find(path), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// A picture prepared on another thread is drawn from that raster, at its laid-out size; at
+// another size the painter rasterises it itself.
+TEST(PreparedArtTest, APicturePreparedOnAWorkerIsDrawnFromItsRaster) {
+  std::string svg = temp("painter_prepared.svg");
+  std::ofstream(svg) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
+                        "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
+                        "fill=\"#2e86ab\"/></svg>";
+  runtime::Runtime rt;
+  auto o = rt.make<DisplayObject>("pic");
+  o->set_paint(Paint::picture(svg, {100, 100, 120, 80}));
+  rt.stage().add_child(o);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  {
+    platform::sdl::Painter painter(s);
+    std::thread worker([&] {
+      painter.art_preparer().prepare({{svg, 120, 80}, {svg + ".x", 5, 5}});
+    });
+    worker.join();
+    painter.draw(rt.stage());
+    EXPECT_EQ(painter.prepared_used(), 1u);
+    Pixels px(s);
+    EXPECT_TRUE(near(px.at(160, 140), Color::rgb(0x2e86ab)));
+    o->set_scale_x(2);  // another size: rasterised on the spot
+    painter.draw(rt.stage());
+    EXPECT_EQ(painter.prepared_used(), 1u);
+  }
+  std::remove(svg.c_str());
 }
 
 }  // namespace
