@@ -61,7 +61,9 @@ int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
     std::cerr << "escape-trio: cannot open the window: " << error << "\n";
     return 1;
   }
-  App app(opts, modules, true);
+  // A person gets loads in the background; a script gets them done before the next frame, as
+  // headless, so that it runs the same every time.
+  App app(opts, modules, !script.has_value());
   app.host.set_art_preparer(&window->painter().art_preparer());
   app.rt.sounds().set_device(&window->sound());
   app.rt.set_system(&window->services());
