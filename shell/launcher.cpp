@@ -104,6 +104,12 @@ void GameLauncher::layout() {
     bg->set_mouse_enabled(false);
     return bg;
   }));
+  place(runtime::frames(kHostFirstFrame, last, [](Runtime& rt) {
+    auto waiting = label(rt, "loading_txt", {0, 220, 800, 40}, 24, true, Color::rgb(0xc9d3e6),
+                         runtime::Align::Centre, "Opening the room...");
+    waiting->set_visible(false);
+    return waiting;
+  }));
   place(runtime::frames(kHostFirstFrame, last,
                         [](Runtime& rt) { return rt.make<runtime::DisplayObject>("m1"); }));
   place(runtime::frames(kHostFirstFrame, last, [a](Runtime& rt) {
@@ -161,6 +167,15 @@ void GameLauncher::show_host(int n) {
   auto area = find("m1");
   auto loader = slot(n);
   if (area && loader) area->add_child(loader);
+  // While a module loads in the background the player reads that it is coming; a module that
+  // cannot be loaded leaves the area empty.
+  auto waiting = find("loading_txt");
+  if (waiting && loader) {
+    waiting->set_visible(loader->loading());
+    waiting->on(EventType::Frame, [raw = waiting.get(), loader](runtime::Event&) {
+      raw->set_visible(loader->loading());
+    });
+  }
 }
 
 void GameLauncher::go_home(int n) {
