@@ -382,8 +382,9 @@ ObjectPtr Inventory::make_bar() {
   runtime::Runtime& rt = game_.runtime();
   const std::string& art = game_.package().engine_art;
   auto bar = rt.make<DisplayObject>("invMc");
-  bar->set_paint(
-      runtime::Paint::picture(art + "inv_bar.svg", {0, kBarTop, runtime::kStageWidth, kBarHeight}));
+  bar->set_paint(runtime::Paint::picture(
+      art + (game_.def().flow.visible_slots == 4 ? "inv_bar_4.svg" : "inv_bar.svg"),
+      {0, kBarTop, runtime::kStageWidth, kBarHeight}));
   // The window clips the strip to the visible slots; items held in `invMc` stay unclipped.
   auto window = rt.make<DisplayObject>("window");
   window->set_position(kStripOrigin);
