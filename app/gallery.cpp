@@ -1,0 +1,81 @@
+// Writes a picture of every scene of a game into a folder: the title, the instructions, each
+// playing scene as it first shows, and the game-over screen.
+//   escape-trio-gallery GAME OUT_DIR      (GAME: Game1)
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/game_root.h"
+#include "engine/package.h"
+#include "games/game1/game1.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/painter.h"
+
+namespace {
+
+struct GameEntry {
+  std::function<engine::GameDefinition()> define;
+  std::string dir;
+};
+
+const std::map<std::string, GameEntry>& known_games() {
+  static const std::map<std::string, GameEntry> kGames = {
+      {"Game1", {games::game1, ESCAPE_TRIO_SOURCE "/games/game1"}},
+  };
+  return kGames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || known_games().count(argv[1]) == 0) {
+    std::fprintf(stderr, "usage: escape-trio-gallery GAME OUT_DIR (GAME: Game1)\n");
+    return 2;
+  }
+  const GameEntry& entry = known_games().at(argv[1]);
+  std::string error;
+  auto package = engine::load_game_package(
+      entry.define(), {entry.dir, ESCAPE_TRIO_SOURCE "/assets/engine/", ""}, &error);
+  if (!package) {
+    std::fprintf(stderr, "escape-trio-gallery: %s\n", error.c_str());
+    return 1;
+  }
+  std::filesystem::path out = argv[2];
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (ec) {
+    std::fprintf(stderr, "escape-trio-gallery: cannot make the folder %s: %s\n", argv[2],
+                 ec.message().c_str());
+    return 1;
+  }
+  runtime::Runtime rt;
+  platform::headless::HeadlessServices services;
+  rt.set_system(&services);
+  auto root = rt.make<engine::GameRoot>(*package);
+  rt.stage().add_child(root);
+  auto shoot = [&](const std::string& name) {
+    rt.advance(40);  // what a scene wires 1 ms after it shows, and its first frame
+    std::string path = (out / (name + ".png")).string();
+    if (!platform::headless::write_snapshot(rt.stage(), path, platform::sdl::kDefaultFontDir,
+                                            &error)) {
+      std::fprintf(stderr, "escape-trio-gallery: %s\n", error.c_str());
+      return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+  };
+  if (!shoot("title")) return 1;
+  root->go("start");
+  if (!shoot("instructions")) return 1;
+  root->go("init");
+  for (const auto& [k, scene] : package->def.scenes) {
+    root->go("p" + std::to_string(k));
+    if (!shoot("p" + std::to_string(k))) return 1;
+  }
+  root->goverFunc();
+  if (!shoot("gover")) return 1;
+  rt.set_system(nullptr);
+  return 0;
+}
