@@ -1,12 +1,14 @@
 // Writes a picture of every scene of a game into a folder: the title, the instructions, each
 // playing scene as it first shows, and the game-over screen.
-//   escape-trio-gallery GAME OUT_DIR      (GAME: Game1)
+//   escape-trio-gallery [--draft] GAME OUT_DIR      (GAME: Game1)
+// --draft skips the check of the game's data against its layout, for a package being made.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "engine/content_error.h"
 #include "engine/game_root.h"
 #include "engine/package.h"
 #include "games/game1/game1.h"
@@ -30,14 +32,19 @@ const std::map<std::string, GameEntry>& known_games() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool draft = argc > 1 && std::string(argv[1]) == "--draft";
+  if (draft) {
+    --argc;
+    ++argv;
+  }
   if (argc != 3 || known_games().count(argv[1]) == 0) {
-    std::fprintf(stderr, "usage: escape-trio-gallery GAME OUT_DIR (GAME: Game1)\n");
+    std::fprintf(stderr, "usage: escape-trio-gallery [--draft] GAME OUT_DIR (GAME: Game1)\n");
     return 2;
   }
   const GameEntry& entry = known_games().at(argv[1]);
   std::string error;
   auto package = engine::load_game_package(
-      entry.define(), {entry.dir, ESCAPE_TRIO_SOURCE "/assets/engine/", ""}, &error);
+      entry.define(), {entry.dir, ESCAPE_TRIO_SOURCE "/assets/engine/", "", !draft}, &error);
   if (!package) {
     std::fprintf(stderr, "escape-trio-gallery: %s\n", error.c_str());
     return 1;
@@ -71,8 +78,14 @@ int main(int argc, char** argv) {
   if (!shoot("instructions")) return 1;
   root->go("init");
   for (const auto& [k, scene] : package->def.scenes) {
-    root->go("p" + std::to_string(k));
-    if (!shoot("p" + std::to_string(k))) return 1;
+    std::string label = "p" + std::to_string(k);
+    try {
+      root->go(label);
+    } catch (const engine::ContentError& e) {
+      // Only a draft gets here: show the scene as far as it goes.
+      std::fprintf(stderr, "escape-trio-gallery: %s\n", e.what());
+    }
+    if (!shoot(label)) return 1;
   }
   root->goverFunc();
   if (!shoot("gover")) return 1;

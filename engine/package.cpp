@@ -174,7 +174,8 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
   }
   std::string look = look_folder(dir, place.engine_art, error);
   if (look.empty()) return nullptr;
-  std::vector<std::string> faults = check_game(def, *layout, package->sounds);
+  std::vector<std::string> faults;
+  if (place.check) faults = check_game(def, *layout, package->sounds);
   if (!faults.empty()) {
     *error = faults.front();
     for (std::size_t i = 1; i < faults.size(); ++i) *error += "\n" + faults[i];

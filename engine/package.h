@@ -15,6 +15,9 @@ struct PackagePlace {
   std::string dir;         // the package folder
   std::string engine_art;  // the engine's shared art folder, ending in '/'
   std::string store_url;
+  // Whether the game's data is checked against the layout (off only for looking at a package
+  // that is still being made).
+  bool check = true;
 };
 
 // Reads `place.dir`/layout.txt and the sounds the definition names; null with `error` naming the
