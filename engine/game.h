@@ -54,6 +54,25 @@ struct SceneSpec {
   std::vector<std::string> flags_on_entry;
 };
 
+// A main room showing these arrows, with pictures of items that hide once taken.
+inline SceneSpec room_scene(bool left, bool right,
+                            std::map<std::string, std::string> taken_pictures = {}) {
+  SceneSpec s;
+  s.kind = SceneKind::Room;
+  s.left_arrow = left;
+  s.right_arrow = right;
+  s.taken_pictures = std::move(taken_pictures);
+  return s;
+}
+
+// A close-up offering these items of its scene.
+inline SceneSpec close_up_scene(std::vector<std::string> items = {}) {
+  SceneSpec s;
+  s.kind = SceneKind::CloseUp;
+  s.items = std::move(items);
+  return s;
+}
+
 // An examine view: the inventory items that open it and how closing it ends.
 struct ExamineView {
   std::string label;

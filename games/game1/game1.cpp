@@ -9,27 +9,10 @@ namespace games {
 
 using engine::GameDefinition;
 using engine::SceneKind;
-using engine::SceneSpec;
 using engine::TargetClip;
 using engine::UseRule;
 
 namespace {
-
-SceneSpec room(bool left, bool right, std::map<std::string, std::string> pictures) {
-  SceneSpec s;
-  s.kind = SceneKind::Room;
-  s.left_arrow = left;
-  s.right_arrow = right;
-  s.taken_pictures = std::move(pictures);
-  return s;
-}
-
-SceneSpec close_up(std::vector<std::string> items = {}) {
-  SceneSpec s;
-  s.kind = SceneKind::CloseUp;
-  s.items = std::move(items);
-  return s;
-}
 
 UseRule single(const std::string& scene, const std::string& target, const std::string& item) {
   UseRule r;
@@ -110,20 +93,21 @@ GameDefinition game1() {
   }
 
   // Rooms, close-ups and examine views; scenes 4 and 28 are never shown.
-  d.scenes[1] =
-      room(false, true,
-           {{"star1", "star1"}, {"circle5", "circle5"}, {"rect3", "rect3"}, {"paper1", "paper1"}});
-  d.scenes[2] = room(true, false, {{"rect1", "rect1"}, {"rect4", "rect4"}, {"star2", "star2"}});
-  d.scenes[3] =
-      room(true, false,
-           {{"round2", "round2"}, {"cap1", "cap1"}, {"circle4", "circle4"}, {"rect2", "rect2"}});
-  d.scenes[4] = close_up();
+  d.scenes[1] = engine::room_scene(
+      false, true,
+      {{"star1", "star1"}, {"circle5", "circle5"}, {"rect3", "rect3"}, {"paper1", "paper1"}});
+  d.scenes[2] =
+      engine::room_scene(true, false, {{"rect1", "rect1"}, {"rect4", "rect4"}, {"star2", "star2"}});
+  d.scenes[3] = engine::room_scene(
+      true, false,
+      {{"round2", "round2"}, {"cap1", "cap1"}, {"circle4", "circle4"}, {"rect2", "rect2"}});
+  d.scenes[4] = engine::close_up_scene();
   const std::pair<int, const char*> offers[] = {
       {5, "rect1"}, {6, "rect2"},  {7, "rect3"},  {8, "rect4"},    {11, "paper1"}, {16, "round2"},
       {18, "cap1"}, {21, "star1"}, {22, "star2"}, {24, "circle4"}, {25, "circle5"}};
-  for (int k = 5; k <= 27; ++k) d.scenes[k] = close_up();
-  for (const auto& [k, item] : offers) d.scenes[k] = close_up({item});
-  d.scenes[28] = close_up();
+  for (int k = 5; k <= 27; ++k) d.scenes[k] = engine::close_up_scene();
+  for (const auto& [k, item] : offers) d.scenes[k] = engine::close_up_scene({item});
+  d.scenes[28] = engine::close_up_scene();
   d.scenes[29].kind = SceneKind::Examine;
   d.scenes[29].flags_on_entry = {"clueseen2"};
   d.scenes[30].kind = SceneKind::Examine;

@@ -11,7 +11,6 @@ namespace {
 
 using engine::GameRoot;
 using engine::SceneKind;
-using engine::SceneSpec;
 using engine::UseRule;
 using runtime::Clip;
 
@@ -160,23 +159,6 @@ void colour_dial(Clip& dial, GameRoot& game) {
   });
 }
 
-// A main room with the arrows it shows.
-SceneSpec room(bool left, bool right) {
-  SceneSpec s;
-  s.kind = SceneKind::Room;
-  s.left_arrow = left;
-  s.right_arrow = right;
-  return s;
-}
-
-// A close-up offering these items of its scene.
-SceneSpec close_up(std::vector<std::string> items = {}) {
-  SceneSpec s;
-  s.kind = SceneKind::CloseUp;
-  s.items = std::move(items);
-  return s;
-}
-
 constexpr const char* kWalkthrough =
     "You wake in a small attic study. Find the way out.\n"
     "\n"
@@ -228,13 +210,13 @@ engine::GameDefinition fixture_game() {
     d.sounds[id] = std::string("sounds/") + id + ".wav";
   }
 
-  d.scenes[1] = room(false, true);
-  d.scenes[2] = room(true, false);
-  d.scenes[3] = close_up({"star1", "star2", "note1"});
-  d.scenes[4] = close_up();
+  d.scenes[1] = engine::room_scene(false, true);
+  d.scenes[2] = engine::room_scene(true, false);
+  d.scenes[3] = engine::close_up_scene({"star1", "star2", "note1"});
+  d.scenes[4] = engine::close_up_scene();
   d.scenes[5].kind = SceneKind::Examine;
-  d.scenes[6] = close_up();
-  d.scenes[7] = close_up({"coin1", "coin2", "coin3", "coin4", "coin5"});
+  d.scenes[6] = engine::close_up_scene();
+  d.scenes[7] = engine::close_up_scene({"coin1", "coin2", "coin3", "coin4", "coin5"});
   d.scenes[8].kind = SceneKind::Examine;
 
   d.hotspots["p1"] = {{1, "p3"}, {2, "p4"}};
