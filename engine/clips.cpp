@@ -140,4 +140,11 @@ ClipBehaviour tap_box(TapBox b) {
   };
 }
 
+void close_button(Clip& button, GameRoot& game) {
+  const std::string art = game.package().engine_art + "btn_close.svg";
+  button.set_paint(runtime::Paint::picture(art, {-28, -28, 56, 56}));
+  button.set_hand_cursor(true);
+  button.set_frame_script(1, [](Clip& c) { c.stop(); });
+}
+
 }  // namespace engine

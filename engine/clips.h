@@ -56,4 +56,7 @@ struct TapBox {
 };
 ClipBehaviour tap_box(TapBox box);
 
+// An examine view's `closebtn`, drawn in the engine's own art with the hand cursor.
+void close_button(runtime::Clip& button, GameRoot& game);
+
 }  // namespace engine

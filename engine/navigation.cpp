@@ -168,8 +168,10 @@ struct Navigator::State {
     for (const std::string& flag : entry.flags_on_entry) game.var().set_flag(flag, true);
   }
 
-  // An examine view's entry: no arrows and no back button, only its close control.
-  void enter_examine(const std::string& label) {
+  // An examine view's entry: its flags set first (a clue read counts even if the view is closed
+  // at once), then no arrows and no back button, only its close control.
+  void enter_examine(const std::string& label, const SceneSpec& entry) {
+    for (const std::string& flag : entry.flags_on_entry) game.var().set_flag(flag, true);
     set_shown(left_btn, false);
     set_shown(right_btn, false);
     set_shown(back_btn, false);
@@ -257,7 +259,7 @@ void Navigator::enter_scene(int k) {
       s.enter_close_up(label, it->second);
       break;
     case SceneKind::Examine:
-      s.enter_examine(label);
+      s.enter_examine(label, it->second);
       break;
   }
 }

@@ -170,6 +170,7 @@ GameDefinition game1() {
       engine::dial_puzzle({{1, 2, 3, 4}, "clueseen2", "coloropen2", "paper1", "key1"});
   d.clips["dial3"] = engine::dial_puzzle({{4, 2, 1}, "clueseen3", "coloropen3", "", "round1"});
   d.clips["box1"] = engine::tap_box({"box2", "tf2", "ring1"});
+  d.clips["closebtn"] = engine::close_button;
 
   d.walkthrough =
       "The way out of the study, step by step.\n\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/clips.h"
 #include "engine/game_root.h"
 #include "engine/inventory.h"
 #include "runtime/runtime.h"
@@ -115,14 +116,6 @@ void note_paper(Clip& paper, GameRoot& game) {
     c.stop();
     game.var().set_flag("clueseen1", true);
   });
-}
-
-// `closebtn`: the examine view's close button, in the engine's own art.
-void close_button(Clip& button, GameRoot& game) {
-  const std::string art = game.package().engine_art + "btn_close.svg";
-  button.set_paint(runtime::Paint::picture(art, {-28, -28, 56, 56}));
-  button.set_hand_cursor(true);
-  button.set_frame_script(1, [](Clip& c) { c.stop(); });
 }
 
 // Writes the dial's position `val` into its digit.
@@ -254,7 +247,7 @@ engine::GameDefinition fixture_game() {
   d.clips["box1"] = gem_box;
   d.clips["anim1"] = exit_door;
   d.clips["paper"] = note_paper;
-  d.clips["closebtn"] = close_button;
+  d.clips["closebtn"] = engine::close_button;
   d.clips["dial1"] = colour_dial;
 
   d.walkthrough = kWalkthrough;
