@@ -47,6 +47,29 @@ bool read_file(const std::string& path, std::string* out) {
   return true;
 }
 
+// The first picture of the layout that is missing or is no SVG picture, as an error; empty when
+// every one can be drawn.
+std::string art_fault(const std::string& dir, const Layout& layout, const std::string& title_art) {
+  std::vector<std::string> files;
+  for (const SceneLayout& scene : layout.scenes) {
+    for (const NodeSpec& n : scene.nodes) files.push_back(n.art);
+  }
+  for (const auto& [name, clip] : layout.clips) {
+    for (const NodeSpec& n : clip.children) files.push_back(n.art);
+  }
+  files.push_back(title_art);
+  std::set<std::string> seen;
+  for (const std::string& file : files) {
+    if (file.empty() || !seen.insert(file).second) continue;
+    std::string text;
+    if (!std::filesystem::is_regular_file(dir + file) || !read_file(dir + file, &text)) {
+      return dir + file + ": missing";
+    }
+    if (text.find("<svg") == std::string::npos) return dir + file + ": not an SVG picture";
+  }
+  return {};
+}
+
 bool scene_has(const Layout& layout, const std::string& label, const std::string& name) {
   const SceneLayout* s = layout.scene(label);
   if (s == nullptr) return false;
@@ -174,6 +197,10 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
   }
   std::string look = look_folder(dir, place.engine_art, error);
   if (look.empty()) return nullptr;
+  if (std::string fault = art_fault(dir, *layout, def.theme.title_art); !fault.empty()) {
+    *error = fault;
+    return nullptr;
+  }
   std::vector<std::string> faults;
   if (place.check) faults = check_game(def, *layout, package->sounds);
   if (!faults.empty()) {
