@@ -91,22 +91,22 @@ ObjectPtr area(Runtime& rt, const std::string& name, Rect r) {
   return o;
 }
 
+// The advances of DejaVu Sans's printable ASCII characters, from ' ' to '~', in thousandths of an
+// em, as the font file gives them.
+constexpr int kAdvance[95] = {
+    318,  401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361, 318, 337,  //
+    636,  636, 636, 636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531,  //
+    1000, 684, 686, 698, 770, 632, 575, 775, 752, 295, 295, 656, 557, 863, 748, 787,  //
+    603,  787, 695, 635, 611, 732, 684, 989, 685, 611, 685, 390, 337, 390, 838, 500,  //
+    500,  613, 635, 550, 635, 615, 352, 635, 634, 278, 278, 579, 278, 974, 634, 612,  //
+    635,  635, 411, 521, 392, 634, 592, 818, 592, 592, 525, 636, 337, 636, 838};
+
 // An upper bound of the advance of one character of DejaVu Sans, in ems, so that lines laid out
-// with it never run past the text window.
+// with it never run past the text window: the font's own advance and room for each glyph's
+// rounding to whole pixels at sizes down to 12 pixels.
 double advance_em(unsigned char c) {
-  if (c >= 0x80) return 1.0;  // beyond ASCII: assume the widest
-  if (std::string_view(" !'(),-./:;I[\\]`fijlrt|").find(static_cast<char>(c)) !=
-      std::string_view::npos) {
-    return 0.45;
-  }
-  if (std::string_view("\"*?FLJ_ckszv{}").find(static_cast<char>(c)) != std::string_view::npos) {
-    return 0.62;
-  }
-  if (std::string_view("#%&+<=>@^~MWmw").find(static_cast<char>(c)) != std::string_view::npos) {
-    return 1.05;
-  }
-  if (c >= 'A' && c <= 'Z') return 0.84;
-  return 0.68;
+  if (c < 0x20 || c > 0x7e) return 1.0;  // beyond ASCII: assume the widest
+  return kAdvance[c - 0x20] / 1000.0 + 0.045;
 }
 
 // An upper bound of the width of a line of text at `size`.
