@@ -82,6 +82,7 @@ GameDefinition game1() {
   d.flow.gameover_delayed = true;
   d.flow.visible_slots = 6;
   d.theme.title = "The Study";
+  d.theme.title_art = "art/title.svg";
   d.theme.ink = runtime::Color::rgb(0xefe2c6);
   d.theme.instructions =
       "You are locked in a wooden-panelled study. Tap what you see to look closer, tap items to "
