@@ -2,6 +2,7 @@
 // playing scene as it first shows, and the game-over screen.
 //   escape-trio-gallery [--draft] GAME OUT_DIR      (GAME: Game1)
 // --draft skips the check of the game's data against its layout, for a package being made.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -79,6 +80,12 @@ int main(int argc, char** argv) {
   root->go("init");
   for (const auto& [k, scene] : package->def.scenes) {
     std::string label = "p" + std::to_string(k);
+    // A number the game keeps free (never shown) has no layout, so nothing to look at.
+    const auto& laid = package->layout.scenes;
+    if (std::none_of(laid.begin(), laid.end(),
+                     [&](const engine::SceneLayout& s) { return s.label == label; })) {
+      continue;
+    }
     try {
       root->go(label);
     } catch (const engine::ContentError& e) {
