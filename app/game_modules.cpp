@@ -15,6 +15,9 @@ class GameModulePackage : public shell::ModulePackage {
   runtime::ObjectPtr create(runtime::Runtime& rt) override {
     return rt.make<engine::GameRoot>(*package_);
   }
+  std::vector<runtime::ArtUse> first_art() const override {
+    return engine::GameRoot::title_art(*package_);
+  }
   // Every picture of the layout's scenes and clip layouts, at its laid-out size.
   std::vector<runtime::ArtUse> art() const override {
     std::vector<runtime::ArtUse> uses;

@@ -13,39 +13,14 @@
 #include "app/script.h"
 #include "app/script_run.h"
 #include "app/shell_host.h"
+#include "bench/game_host.h"
 #include "engine/package.h"
 #include "tests/fixture_game/fixture_game.h"
 
 namespace {
 
-// The script's view of one game root on the stage.
-class GameHost : public app::ScriptHost {
- public:
-  GameHost(runtime::Runtime& rt, std::shared_ptr<engine::GameRoot> root) : rt_(rt), root_(root) {}
-  runtime::Runtime& runtime() override { return rt_; }
-  app::Answer<runtime::ObjectPtr> game_root() override {
-    return app::Answer<runtime::ObjectPtr>::of(root_);
-  }
-  app::Answer<std::string> scene() override {
-    return app::Answer<std::string>::of(root_->scene_label());
-  }
-  app::Answer<app::ScriptValue> var(const std::string& name) override {
-    return app::game_var(*root_, name);
-  }
-  app::Answer<std::vector<std::string>> inventory() override {
-    return app::Answer<std::vector<std::string>>::of(root_->inventory_names());
-  }
-
- private:
-  runtime::Runtime& rt_;
-  std::shared_ptr<engine::GameRoot> root_;
-};
-
-long peak_kb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
+using bench::GameHost;
+using bench::peak_kb;
 
 // The walkthrough from the game's title on: the launcher's lines, the home button and the
 // screenshots left out.

@@ -20,6 +20,16 @@ using runtime::Runtime;
 namespace {
 
 constexpr Color kDarkInk = Color::rgb(0x2a2118);
+// Where the title screen's pictures sit.
+constexpr Rect kTitleRect{0, 0, 800, 480};
+constexpr Rect kPlayRect{290, 318, 220, 70};
+constexpr Rect kMoreRect{290, 398, 220, 70};
+
+// The title's backdrop: the game's own picture, else the shared one.
+std::string title_picture(const GamePackage& p) {
+  return p.def.theme.title_art.empty() ? p.engine_art + "screen_title.svg"
+                                       : p.art_root + p.def.theme.title_art;
+}
 constexpr runtime::Millis kChange = 301;  // a scene change waits this long
 constexpr runtime::Millis kFadeIn = 300;
 constexpr runtime::Millis kFadeHold = 100;
@@ -129,20 +139,18 @@ void GameRoot::build() {
   add_label("gover", gover_frame());
 
   // The title.
-  const std::string title_art =
-      theme.title_art.empty() ? art + "screen_title.svg" : package_.art_root + theme.title_art;
+  const std::string title_art = title_picture(package_);
   place(runtime::frames(1, 1, [title_art](Runtime& rt) {
-    return picture(rt, "title_bg", title_art, {0, 0, 800, 480}, false);
+    return picture(rt, "title_bg", title_art, kTitleRect, false);
   }));
   place(runtime::frames(1, 1, [theme](Runtime& rt) {
     return text(rt, "title_txt", {60, 80, 680, 100}, 56, true, theme.ink, theme.title);
   }));
   place(runtime::frames(1, 1, [art](Runtime& rt) {
-    return button(rt, "playbtn", art + "btn_play.svg", {290, 318, 220, 70}, "Play", kDarkInk);
+    return button(rt, "playbtn", art + "btn_play.svg", kPlayRect, "Play", kDarkInk);
   }));
   place(runtime::frames(1, 1, [art](Runtime& rt) {
-    return button(rt, "moregames", art + "btn_more.svg", {290, 398, 220, 70}, "More games",
-                  kDarkInk);
+    return button(rt, "moregames", art + "btn_more.svg", kMoreRect, "More games", kDarkInk);
   }));
   // The instructions, labelled "start".
   place(runtime::frames(2, 2, [art](Runtime& rt) {
@@ -431,6 +439,12 @@ void GameRoot::show_gover() {
 void GameRoot::play_again() {
   playSound("button");
   var_.resetVar();
+}
+
+std::vector<runtime::ArtUse> GameRoot::title_art(const GamePackage& package) {
+  return {{title_picture(package), kTitleRect.w, kTitleRect.h},
+          {package.engine_art + "btn_play.svg", kPlayRect.w, kPlayRect.h},
+          {package.engine_art + "btn_more.svg", kMoreRect.w, kMoreRect.h}};
 }
 
 }  // namespace engine

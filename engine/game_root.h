@@ -10,6 +10,7 @@
 #include "engine/game.h"
 #include "engine/layout.h"
 #include "engine/var.h"
+#include "runtime/art.h"
 #include "runtime/runtime.h"
 
 namespace engine {
@@ -41,6 +42,8 @@ class GameRoot : public runtime::Clip {
 
   const GameDefinition& def() const { return package_.def; }
   const GamePackage& package() const { return package_; }
+  // The pictures of a game's title screen at their laid-out sizes, to get ready before it shows.
+  static std::vector<runtime::ArtUse> title_art(const GamePackage& package);
   Var& var() { return var_; }
   // The frame of playing scene "p" + k.
   static int scene_frame(int k) { return k + kInitFrame; }

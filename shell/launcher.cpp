@@ -149,6 +149,7 @@ void GameLauncher::show_menu() {
     if (auto b = find("b" + std::to_string(n))) {
       b->on(EventType::Click, [this, n](runtime::Event&) { launch(n); });
     }
+    host_.warm_up("Game" + std::to_string(n));
   }
 }
 
@@ -169,6 +170,12 @@ void GameLauncher::show_host(int n) {
   if (area && loader) area->add_child(loader);
   // While a module loads in the background the player reads that it is coming; a module that
   // cannot be loaded leaves the area empty.
+  // The area's backdrop shows only while no module covers it, so it costs nothing under one.
+  if (loader) {
+    loader->set_on_change([this, loader = loader.get()] {
+      if (auto bg = find("host_bg")) bg->set_visible(loader->module_root() == nullptr);
+    });
+  }
   auto waiting = find("loading_txt");
   if (waiting && loader) {
     waiting->set_visible(loader->loading());

@@ -11,15 +11,29 @@ const ModuleFactory* ModuleRegistry::find(const std::string& name) const {
 
 namespace {
 
+// Gets pictures ready one by one, so that a cancel stops it between two of them.
+void prepare_each(LoadJob& job, const std::vector<runtime::ArtUse>& uses) {
+  for (const runtime::ArtUse& use : uses) {
+    if (job.cancelled) return;
+    job.preparer->prepare({use});
+  }
+}
+
+// Reads the package and gets its first screen's pictures ready; once the module may show, the
+// rest of its pictures follow while the player looks at that first screen.
 void run_job(LoadJob& job) {
+  std::vector<runtime::ArtUse> rest;
   if (!job.cancelled) {
     job.package = job.factory(&job.error);
     if (!job.package && job.error.empty()) job.error = "the package gave no module";
-    if (job.package && job.preparer != nullptr && !job.cancelled) {
-      job.preparer->prepare(job.package->art());
+    if (job.package && job.preparer != nullptr) {
+      prepare_each(job, job.package->first_art());
+      if (!job.first_screen_only) rest = job.package->art();
     }
+    if (job.first_screen_only) job.package.reset();
   }
-  job.done = true;
+  job.done = true;  // from here on the main thread owns the package
+  if (!rest.empty()) prepare_each(job, rest);
 }
 
 }  // namespace
@@ -73,6 +87,16 @@ void LoadWorker::loop() {
   }
 }
 
+void ModuleHost::warm_up(const std::string& name) {
+  const ModuleFactory* factory = registry_.find(name);
+  if (preparer_ == nullptr || factory == nullptr || !worker_.threaded()) return;
+  auto job = std::make_shared<LoadJob>();
+  job->factory = *factory;
+  job->preparer = preparer_;
+  job->first_screen_only = true;
+  worker_.submit(job);
+}
+
 runtime::LiveCount ModuleHost::orphans() {
   runtime::Tag loaded = loaded_;
   runtime::Tag last = last_tag_;
@@ -97,6 +121,7 @@ ModuleLoader::ModuleLoader(runtime::Runtime& rt, ModuleHost& host)
 
 ModuleLoader::~ModuleLoader() {
   if (job_) job_->cancelled = true;
+  if (preparing_) preparing_->cancelled = true;
 }
 
 void ModuleLoader::load(const std::string& name) {
@@ -119,6 +144,7 @@ void ModuleLoader::load(const std::string& name) {
 void ModuleLoader::poll() {
   if (!job_ || !job_->done || runtime().now() < not_before_) return;
   std::shared_ptr<LoadJob> job = std::move(job_);
+  if (job->preparer != nullptr) preparing_ = job;
   off(poll_id_);
   poll_id_ = 0;
   if (!job->package) {
@@ -140,6 +166,7 @@ void ModuleLoader::show(ModulePackage& package) {
   rt.run_as(tag_, [&] { root_ = package.create(rt); });
   rt.set_creation_scope(saved);
   if (root_) rt.run_as(tag_, [&] { add_child(root_); });
+  if (on_change_) on_change_();
 }
 
 void ModuleLoader::unload() {
@@ -147,6 +174,10 @@ void ModuleLoader::unload() {
   if (job_) {
     job_->cancelled = true;
     job_.reset();
+  }
+  if (preparing_) {
+    preparing_->cancelled = true;
+    preparing_.reset();
   }
   if (poll_id_ != 0) off(poll_id_);
   poll_id_ = 0;
@@ -175,6 +206,7 @@ void ModuleLoader::unload() {
     if (host_.loaded_tag() == tag) host_.set_loaded_tag(0);
     tag_ = 0;
   }
+  if (on_change_) on_change_();
 }
 
 }  // namespace shell

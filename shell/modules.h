@@ -23,7 +23,11 @@ class ModulePackage {
   virtual ~ModulePackage() = default;
   // Builds the module's root display object; runs on the main thread, as the module.
   virtual runtime::ObjectPtr create(runtime::Runtime& rt) = 0;
-  // The pictures the module shows, at their laid-out sizes, to get ready while it loads.
+  // The pictures of the module's first screen, at their laid-out sizes: got ready before the
+  // module shows.
+  virtual std::vector<runtime::ArtUse> first_art() const { return {}; }
+  // Every picture the module shows: got ready on the worker after it shows, so that later
+  // screens draw without rasterising.
   virtual std::vector<runtime::ArtUse> art() const { return {}; }
 };
 
@@ -49,8 +53,9 @@ struct LoadJob {
   runtime::ArtPreparer* preparer = nullptr;  // gets the package's pictures ready, if set
   std::unique_ptr<ModulePackage> package;
   std::string error;
-  std::atomic<bool> done{false};
-  std::atomic<bool> cancelled{false};
+  std::atomic<bool> done{false};       // the package may be taken: the module can show
+  std::atomic<bool> cancelled{false};  // also ends the pictures' preparation after the show
+  bool first_screen_only = false;      // a warm-up: the package is read for its pictures only
 };
 
 // Runs load jobs. Threaded, one worker reads packages in the background; otherwise each job runs
@@ -94,6 +99,9 @@ class ModuleHost {
   // Rasterises each loaded package's pictures on the worker (the window's painter sets this).
   void set_art_preparer(runtime::ArtPreparer* p) { preparer_ = p; }
   runtime::ArtPreparer* art_preparer() const { return preparer_; }
+  // Gets the first screen's pictures of module `name` ready on the worker, while the menu that
+  // offers it shows, so that its load need not rasterise them; nothing without a preparer.
+  void warm_up(const std::string& name);
   // A tag for the next module: each load gets its own, never reused.
   runtime::Tag next_tag() { return ++last_tag_; }
   // The tag of the module loaded now, or 0.
@@ -130,6 +138,8 @@ class ModuleLoader : public runtime::DisplayObject {
   const std::string& module_name() const { return name_; }
   runtime::ObjectPtr module_root() const { return root_; }
   bool loading() const { return job_ != nullptr; }
+  // Called after the module shows and after it is unloaded (the launcher's backdrop follows).
+  void set_on_change(std::function<void()> fn) { on_change_ = std::move(fn); }
 
  private:
   void poll();
@@ -138,6 +148,8 @@ class ModuleLoader : public runtime::DisplayObject {
   ModuleHost& host_;
   std::string name_;
   std::shared_ptr<LoadJob> job_;
+  std::shared_ptr<LoadJob> preparing_;  // the shown module's pictures still being got ready
+  std::function<void()> on_change_;
   runtime::Millis not_before_ = 0;
   runtime::ResourceId poll_id_ = 0;
   runtime::Tag tag_ = 0;

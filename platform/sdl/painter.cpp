@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/runtime.h"
@@ -479,23 +480,29 @@ class PreparedArt : public runtime::ArtPreparer {
       std::string key = svg_key(false, w, h, use.path);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (surfaces_.count(key) != 0) continue;
+        if (surfaces_.count(key) != 0 || drawn_.count(key) != 0) continue;
       }
       std::vector<char> src = read_bytes(use.path);
       if (src.empty() || !looks_like_svg(src)) continue;  // the draw reports it
       SDL_Surface* s = rasterise_cover(src, w, h, std::nullopt);
       if (s == nullptr) continue;
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!surfaces_.emplace(key, s).second) {
+      if (drawn_.count(key) != 0 || !surfaces_.emplace(key, s).second) {
         SDL_FreeSurface(s);
         continue;
       }
       bytes_ += static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
     }
   }
-  // The raster prepared under `key`, handed over to the caller, or null.
+  std::size_t waiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return surfaces_.size();
+  }
+  // The raster prepared under `key`, handed over to the caller, or null; from then on the draw
+  // keeps it, so the worker need not make it again.
   SDL_Surface* take(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
+    drawn_.insert(key);
     auto it = surfaces_.find(key);
     if (it == surfaces_.end()) return nullptr;
     SDL_Surface* s = it->second;
@@ -508,6 +515,7 @@ class PreparedArt : public runtime::ArtPreparer {
   static constexpr std::size_t kBudget = 96u << 20;  // bytes of rasters waiting at most
   std::mutex mutex_;
   std::unordered_map<std::string, SDL_Surface*> surfaces_;
+  std::unordered_set<std::string> drawn_;  // keys the draw has asked for, prepared or not
   std::size_t bytes_ = 0;
   double sx_ = 1;
   double sy_ = 1;
@@ -1315,6 +1323,10 @@ void Painter::draw(const runtime::Stage& stage) {
 
 runtime::ArtPreparer& Painter::art_preparer() {
   return impl_->prepared;
+}
+
+std::size_t Painter::prepared_waiting() const {
+  return impl_->prepared.waiting();
 }
 
 std::size_t Painter::prepared_used() const {

@@ -45,6 +45,8 @@ class Painter {
   runtime::ArtPreparer& art_preparer();
   // Pictures whose first draw used a raster prepared ahead.
   std::size_t prepared_used() const;
+  // Rasters prepared ahead that no draw has taken yet.
+  std::size_t prepared_waiting() const;
 
   // Drops every texture, as after a lost graphics device.
   void forget_textures();

@@ -2,7 +2,10 @@
 // and the host's clean-up after a module that left something behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <mutex>
+#include <vector>
 
 #include "shell/modules.h"
 
@@ -122,6 +125,87 @@ TEST(ModuleLoader, AMissingOrBrokenPackageLeavesTheAreaEmpty) {
     EXPECT_EQ(loader->module_root(), nullptr) << name;
     EXPECT_FALSE(loader->loading()) << name;
   }
+}
+
+// A package with a first screen of one picture and three more pictures in all.
+class PicturedPackage : public NotePackage {
+ public:
+  using NotePackage::NotePackage;
+  std::vector<runtime::ArtUse> first_art() const override { return {{"title.svg", 800, 480}}; }
+  std::vector<runtime::ArtUse> art() const override {
+    return {{"a.svg", 10, 10}, {"b.svg", 10, 10}, {"c.svg", 10, 10}};
+  }
+};
+
+// Notes the pictures it is asked to get ready; "b.svg" waits until `release_b` is set.
+class NotingPreparer : public runtime::ArtPreparer {
+ public:
+  void prepare(const std::vector<runtime::ArtUse>& uses) override {
+    for (const runtime::ArtUse& use : uses) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.push_back(use.path);
+      }
+      if (use.path == "b.svg") {
+        at_b_.set_value();
+        release_b_.get_future().wait();
+      }
+    }
+  }
+  std::vector<std::string> paths() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paths_;
+  }
+  void wait_at_b() { at_b_future_.wait(); }
+  void release_b() { release_b_.set_value(); }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
+  std::promise<void> at_b_;
+  std::future<void> at_b_future_ = at_b_.get_future();
+  std::promise<void> release_b_;
+};
+
+TEST(ModuleLoader, TheFirstScreenIsReadyBeforeTheModuleShowsAndTheRestFollowsUntilUnloaded) {
+  Fixture f(true);
+  NotingPreparer preparer;
+  f.host.set_art_preparer(&preparer);
+  bool gone = false;
+  f.registry.add("Game1",
+                 [&gone](std::string*) { return std::make_unique<PicturedPackage>(&gone); });
+  f.loader->load("Game1");
+  preparer.wait_at_b();
+  f.rt.step_frames(1);
+  ASSERT_NE(f.loader->module_root(), nullptr);  // shown while its other pictures are made
+  EXPECT_EQ(preparer.paths(), (std::vector<std::string>{"title.svg", "a.svg", "b.svg"}));
+  f.loader->unload();
+  EXPECT_TRUE(gone);
+  preparer.release_b();
+  f.worker.drain();
+  EXPECT_EQ(preparer.paths(), (std::vector<std::string>{"title.svg", "a.svg", "b.svg"}));
+}
+
+TEST(ModuleHost, AWarmUpReadsAPackageForItsFirstScreenOnly) {
+  Fixture f(true);
+  bool gone = false;
+  int reads = 0;
+  f.registry.add("Game1", [&](std::string*) {
+    ++reads;
+    return std::make_unique<PicturedPackage>(&gone);
+  });
+  f.host.warm_up("Game1");  // no preparer: nothing to get ready, nothing read
+  f.worker.drain();
+  EXPECT_EQ(reads, 0);
+  NotingPreparer preparer;
+  f.host.set_art_preparer(&preparer);
+  f.host.warm_up("Game1");
+  f.host.warm_up("Game9");  // not in the registry
+  f.worker.drain();
+  EXPECT_EQ(reads, 1);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(preparer.paths(), std::vector<std::string>{"title.svg"});
+  EXPECT_EQ(f.loader->module_root(), nullptr);
 }
 
 }  // namespace

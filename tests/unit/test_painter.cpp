@@ -406,6 +406,10 @@ TEST(PreparedArtTest, APicturePreparedOnAWorkerIsDrawnFromItsRaster) {
     o->set_scale_x(2);  // another size: rasterised on the spot
     painter.draw(rt.stage());
     EXPECT_EQ(painter.prepared_used(), 1u);
+    // Prepared again after the draw made it: the worker leaves it, nothing waits for nobody.
+    std::thread late([&] { painter.art_preparer().prepare({{svg, 240, 80}, {svg, 120, 80}}); });
+    late.join();
+    EXPECT_EQ(painter.prepared_waiting(), 0u);
   }
   std::remove(svg.c_str());
 }

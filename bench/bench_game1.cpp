@@ -1,0 +1,674 @@
+// The Study (Game1) in figures: its module load from the menu's b1 to its title drawn, headless
+// and in a window; its walkthrough played many times in one process; the frame of every step of
+// the walkthrough drawn in software, busiest first.
+// Usage: bench_game1 load [RUNS] | window | plays [PLAYS] | shellplays [PLAYS] | frames [DRAWS] |
+// art [TOP]
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_modules.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "app/script_run.h"
+#include "app/shell_host.h"
+#include "bench/game_host.h"
+#include "engine/game_root.h"
+#include "engine/package.h"
+#include "games/game1/game1.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/window.h"
+#include "shell/ad_service.h"
+#include "shell/document.h"
+#include "shell/modules.h"
+
+namespace {
+
+using bench::GameHost;
+using bench::peak_kb;
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds of wall time from `a` to `b`.
+double ms_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// When the module's package read and its art preparation began and ended, as the worker saw it.
+struct LoadTimes {
+  std::atomic<Clock::rep> read_start{0}, read_end{0}, prepare_start{0}, prepare_end{0};
+  std::atomic<std::size_t> pictures{0};
+
+  void reset() {
+    read_start = read_end = prepare_start = prepare_end = 0;
+    pictures = 0;
+  }
+  static Clock::rep stamp() { return Clock::now().time_since_epoch().count(); }
+  static double ms(Clock::rep a, Clock::rep b) {
+    return std::chrono::duration<double, std::milli>(Clock::duration(b - a)).count();
+  }
+};
+
+LoadTimes& load_times() {
+  static LoadTimes t;
+  return t;
+}
+
+// The painter's art preparer with its start and end timed.
+class TimedPreparer : public runtime::ArtPreparer {
+ public:
+  explicit TimedPreparer(runtime::ArtPreparer& inner) : inner_(inner) {}
+  // The loader asks for one picture at a time: the first ask starts the span, each ends it.
+  void prepare(const std::vector<runtime::ArtUse>& uses) override {
+    Clock::rep zero = 0;
+    load_times().prepare_start.compare_exchange_strong(zero, LoadTimes::stamp());
+    inner_.prepare(uses);
+    load_times().pictures += uses.size();
+    load_times().prepare_end = LoadTimes::stamp();
+  }
+
+ private:
+  runtime::ArtPreparer& inner_;
+};
+
+// The registry of the app's own build: Game1 from its package folder, its read timed.
+shell::ModuleRegistry game1_registry() {
+  shell::ModuleRegistry modules;
+  shell::ModuleFactory inner =
+      app::game_module(games::game1, ESCAPE_TRIO_GAMES "/game1",
+                       app::GameSettings{ESCAPE_TRIO_ASSETS, app::kDefaultStoreUrl});
+  modules.add("Game1", [inner](std::string* error) {
+    load_times().read_start = LoadTimes::stamp();
+    auto package = inner(error);
+    load_times().read_end = LoadTimes::stamp();
+    return package;
+  });
+  return modules;
+}
+
+// The app as escape-trio builds it with no ads: the runtime, the worker, the shell.
+struct App {
+  App(const shell::ModuleRegistry& modules, bool threaded)
+      : worker(threaded), host(rt, modules, worker) {
+    const std::string art = std::string(ESCAPE_TRIO_ASSETS) + "/shell";
+    shell = rt.make<shell::AdMobPushExample>(
+        host, ads, shell::ShellSettings{app::kDefaultBannerId, app::kDefaultInterstitialId, art});
+  }
+  void start() { rt.stage().add_child_at(shell, 0); }
+  ~App() { shell->destroy(); }
+
+  runtime::Runtime rt;
+  shell::LoadWorker worker;
+  shell::ModuleHost host;
+  shell::NoAdService ads;
+  std::shared_ptr<shell::AdMobPushExample> shell;
+};
+
+// Runs script lines headless against `host`; false, with the output on stderr, when one fails.
+bool run_lines(app::ScriptHost& host, const std::string& text) {
+  app::ParsedScript parsed = app::parse_script("bench", text);
+  if (!parsed.errors.empty()) {
+    std::fprintf(stderr, "bench_game1: line %d: %s\n", parsed.errors[0].line,
+                 parsed.errors[0].message.c_str());
+    return false;
+  }
+  std::ostringstream sink;
+  if (app::run_headless(std::move(parsed.script), host, {}, sink, sink) == 0) return true;
+  std::fprintf(stderr, "bench_game1: %s", sink.str().c_str());
+  return false;
+}
+
+// The walkthrough's text, without its screenshots.
+std::string walkthrough_text(bool from_launcher) {
+  std::ifstream in(ESCAPE_TRIO_SOURCE "/tests/scripts/app/game1_walkthrough.script");
+  std::ostringstream out;
+  std::string line;
+  bool started = from_launcher;
+  while (std::getline(in, line)) {
+    if (!from_launcher && line == "tap b1") {
+      started = true;
+      continue;
+    }
+    if (!started || line.rfind("screenshot", 0) == 0) continue;
+    if (!from_launcher && (line == "tap home" || line.rfind("expect launcher", 0) == 0 ||
+                           line.rfind("expect orphans", 0) == 0)) {
+      continue;
+    }
+    out << line << "\n";
+  }
+  return out.str();
+}
+
+// An 800 x 480 ARGB surface with a painter that draws into it, and a software renderer over a
+// second surface with its own painter, as a window without a GPU draws.
+struct SoftwareOutputs {
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
+  std::unique_ptr<platform::sdl::Painter> into_surface =
+      std::make_unique<platform::sdl::Painter>(canvas);
+  std::unique_ptr<platform::sdl::Painter> through_renderer =
+      std::make_unique<platform::sdl::Painter>(renderer);
+
+  ~SoftwareOutputs() {
+    into_surface.reset();
+    through_renderer.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(canvas);
+  }
+  void draw_renderer(const runtime::Stage& stage) {
+    through_renderer->draw(stage);
+    SDL_RenderFlush(renderer);
+  }
+};
+
+const char* kToMenu = "tap nextbtn\nwait 10\n";
+const char* kOpenGame1 = "tap b1\nframes 1\nexpect scene #1\nexpect text title_txt \"The Study\"\n";
+
+// Headless: the press of b1 to Game1's title drawn into a surface by a painter with nothing
+// rasterised yet. Without the preparer (as a headless script runs) the first draw rasterises the
+// title's pictures; with it, every picture of the game is rasterised during the load, as the
+// window's worker does, but here on the main thread.
+int bench_load(int runs) {
+  const shell::ModuleRegistry modules = game1_registry();
+  for (bool prepared : {false, true}) {
+    std::vector<double> read, prep, show, draw, total;
+    double first_total = 0;
+    for (int i = 0; i < runs; ++i) {
+      App a(modules, false);
+      platform::headless::HeadlessServices services;
+      a.rt.set_system(&services);
+      SDL_Surface* canvas =
+          SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+      auto painter = std::make_unique<platform::sdl::Painter>(canvas);
+      TimedPreparer preparer(painter->art_preparer());
+      if (prepared) a.host.set_art_preparer(&preparer);
+      a.start();
+      app::ShellHost host(a.rt, *a.shell, platform::sdl::kDefaultFontDir);
+      painter->draw(a.rt.stage());  // the menu on screen, as before the press
+      if (!run_lines(host, kToMenu)) return 1;
+      painter->draw(a.rt.stage());
+      load_times().reset();
+      auto t0 = Clock::now();
+      if (!run_lines(host, kOpenGame1)) return 1;
+      auto t1 = Clock::now();
+      painter->draw(a.rt.stage());
+      auto t2 = Clock::now();
+      const LoadTimes& lt = load_times();
+      double r = LoadTimes::ms(lt.read_start, lt.read_end);
+      double p = prepared ? LoadTimes::ms(lt.prepare_start, lt.prepare_end) : 0;
+      read.push_back(r);
+      prep.push_back(p);
+      show.push_back(ms_between(t0, t1) - r - p);
+      draw.push_back(ms_between(t1, t2));
+      total.push_back(ms_between(t0, t2));
+      if (i == 0) first_total = total.back();
+      painter.reset();
+      SDL_FreeSurface(canvas);
+      a.rt.set_system(nullptr);
+    }
+    std::printf(
+        "headless load, %s: %.1f ms (median of %d; first %.1f) = package read %.1f + art "
+        "prepared %.1f + title built %.1f + first draw %.1f\n",
+        prepared ? "every picture rasterised during the load"
+                 : "as a headless script runs (title's pictures rasterised at the first draw)",
+        median(total), runs, first_total, median(read), median(prep), median(show), median(draw));
+  }
+  return 0;
+}
+
+// In a window (run it under Xvfb): the app's threaded worker reads the package and rasterises its
+// art with the window painter's preparer; the loop follows real time as the window's does, and
+// the figure ends when the title is drawn with nothing left to rasterise.
+int bench_window() {
+  std::string error;
+  auto window = platform::sdl::Window::open({false, "Escape Trio", {}}, &error);
+  if (!window) {
+    std::fprintf(stderr, "bench_game1: cannot open the window: %s\n", error.c_str());
+    return 1;
+  }
+  const shell::ModuleRegistry modules = game1_registry();
+  App a(modules, true);
+  TimedPreparer preparer(window->painter().art_preparer());
+  a.host.set_art_preparer(&preparer);
+  a.rt.sounds().set_device(&window->sound());
+  a.rt.set_system(&window->services());
+  a.start();
+  app::ShellHost host(a.rt, *a.shell, platform::sdl::kDefaultFontDir);
+  platform::sdl::Painter& painter = window->painter();
+
+  const runtime::Millis base = a.rt.now();
+  const auto wall0 = Clock::now();
+  std::uint64_t drawn = ~0ull;
+  // The first half of a turn of the window's loop, with no waiting: events and the clock.
+  auto advance = [&](runtime::Millis limit) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev) != 0) {
+    }
+    auto real = base + static_cast<runtime::Millis>(ms_between(wall0, Clock::now()));
+    a.rt.advance_to(std::max(std::min(real, limit), a.rt.now()));
+  };
+  // The second half: a draw when the picture changed or the last one was incomplete.
+  auto draw = [&] {
+    if (a.rt.changes() == drawn && !painter.incomplete()) return false;
+    drawn = a.rt.changes();
+    painter.draw(a.rt.stage());
+    SDL_RenderPresent(window->sdl_renderer());
+    return true;
+  };
+  // Plays script lines at real speed.
+  auto play = [&](const std::string& text) {
+    app::ParsedScript parsed = app::parse_script("bench", text);
+    std::ostringstream sink;
+    app::ScriptRun run(std::move(parsed.script), host, {}, sink, sink);
+    app::ScriptStatus at = run.resume();
+    while (!at.done) {
+      advance(at.until);
+      draw();
+      if (a.rt.now() >= at.until) at = run.resume();
+    }
+    if (at.exit_status != 0) std::fprintf(stderr, "bench_game1: %s", sink.str().c_str());
+    return at.exit_status == 0;
+  };
+  if (!play(std::string(kToMenu) + "wait 300\n")) return 1;
+  load_times().reset();
+  const auto t0 = Clock::now();
+  if (!play("tap b1\n")) return 1;
+  Clock::time_point shown{}, drawn_at{}, complete{};
+  int draws = 0;
+  for (;;) {
+    if (ms_between(t0, Clock::now()) > 30000) {
+      std::fprintf(stderr, "bench_game1: Game1's title did not show within 30 s\n");
+      return 1;
+    }
+    advance(a.rt.now() + 1000);
+    bool on_title = host.game_root().value && *host.game_root().value &&
+                    host.scene().value.value_or("") == "#1";
+    if (on_title && shown == Clock::time_point{}) shown = Clock::now();
+    if (!draw() || !on_title) continue;
+    ++draws;
+    if (drawn_at == Clock::time_point{}) drawn_at = Clock::now();
+    if (!painter.incomplete()) {
+      complete = Clock::now();
+      break;
+    }
+  }
+  const LoadTimes& lt = load_times();
+  const double origin = LoadTimes::ms(t0.time_since_epoch().count(), lt.read_start);
+  std::printf(
+      "window (%s renderer): b1 to title drawn with its art %.1f ms: package read %.1f-%.1f, %zu "
+      "pictures got ready on the worker by then %.1f-%.1f, title shown at the next frame %.1f, "
+      "drawn %.1f, complete "
+      "%.1f (%d draws, %zu pictures from the preparer)\n",
+      window->renderer_name().c_str(), ms_between(t0, complete), origin,
+      LoadTimes::ms(t0.time_since_epoch().count(), lt.read_end), lt.pictures.load(),
+      LoadTimes::ms(t0.time_since_epoch().count(), lt.prepare_start),
+      LoadTimes::ms(t0.time_since_epoch().count(), lt.prepare_end), ms_between(t0, shown),
+      ms_between(t0, drawn_at), ms_between(t0, complete), draws, painter.prepared_used());
+  a.rt.sounds().set_device(nullptr);
+  a.rt.set_system(nullptr);
+  return 0;
+}
+
+// Idles to the next whole second: frames fall on the same milliseconds within every second, so
+// each play meets them as the first did (the walkthrough's waits are timed to the frame).
+void start_on_second(runtime::Runtime& rt) {
+  rt.advance_to((rt.now() + 999) / 1000 * 1000);
+}
+
+// Prints one line of plays, virtual time and peak memory.
+void report_plays(const char* what, int plays, int failed, double virtual_ms, double wall,
+                  long after_first_hundred) {
+  std::printf(
+      "%s: %d plays, %d failed: %.0f virtual s in %.2f wall s = %.0f virtual s per wall s "
+      "(%.2f ms per play)\n",
+      what, plays, failed, virtual_ms / 1000, wall, virtual_ms / 1000 / wall, wall * 1000 / plays);
+  std::printf("peak memory: %ld KB after 100 plays, %ld KB after %d\n", after_first_hundred,
+              peak_kb(), plays);
+}
+
+// The walkthrough from the title on, played by the game root alone: the package read once, a
+// fresh game root per play.
+int bench_plays(int plays) {
+  std::string error;
+  auto package = engine::load_game_package(
+      games::game1(), {ESCAPE_TRIO_GAMES "/game1", ESCAPE_TRIO_ASSETS "/engine/", ""}, &error);
+  if (!package) {
+    std::fprintf(stderr, "bench_game1: %s\n", error.c_str());
+    return 2;
+  }
+  const app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(false));
+  runtime::Runtime rt;
+  platform::headless::HeadlessServices services;
+  rt.set_system(&services);
+  double virtual_ms = 0;
+  int failed = 0;
+  long after_first_hundred = 0;
+  std::ostringstream sink;
+  auto start = Clock::now();
+  for (int i = 1; i <= plays; ++i) {
+    start_on_second(rt);
+    auto root = rt.make<engine::GameRoot>(*package);
+    rt.stage().add_child(root);
+    GameHost host(rt, root);
+    rt.sounds().take_started();
+    runtime::Millis before = rt.now();
+    if (app::run_headless(parsed.script, host, {}, sink, sink) != 0) {
+      if (failed++ == 0) std::fprintf(stderr, "play %d:\n%s", i, sink.str().c_str());
+    }
+    virtual_ms += static_cast<double>(rt.now() - before);
+    root->destroy();
+    sink.str("");
+    if (i == 100) after_first_hundred = peak_kb();
+  }
+  report_plays("game root alone", plays, failed, virtual_ms,
+               std::chrono::duration<double>(Clock::now() - start).count(), after_first_hundred);
+  rt.set_system(nullptr);
+  return failed == 0 ? 0 : 1;
+}
+
+// The whole walkthrough through the shell, as `escape-trio --headless` runs it without its
+// screenshots: each play a fresh app (the shell's clock and ad schedule from zero), whose b1
+// reads the module's package and whose home unloads it.
+int bench_shell_plays(int plays) {
+  const shell::ModuleRegistry modules = game1_registry();
+  const app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(true));
+  double virtual_ms = 0;
+  int failed = 0;
+  long after_first_hundred = 0;
+  std::ostringstream sink;
+  auto start = Clock::now();
+  for (int i = 1; i <= plays; ++i) {
+    App a(modules, false);
+    platform::headless::HeadlessServices services;
+    a.rt.set_system(&services);
+    a.start();
+    app::ShellHost host(a.rt, *a.shell, platform::sdl::kDefaultFontDir);
+    if (app::run_headless(parsed.script, host, {}, sink, sink) != 0) {
+      if (failed++ == 0) std::fprintf(stderr, "play %d:\n%s", i, sink.str().c_str());
+    }
+    virtual_ms += static_cast<double>(a.rt.now());
+    sink.str("");
+    a.rt.set_system(nullptr);
+    if (i == 100) after_first_hundred = peak_kb();
+  }
+  report_plays("through the shell", plays, failed, virtual_ms,
+               std::chrono::duration<double>(Clock::now() - start).count(), after_first_hundred);
+  return failed == 0 ? 0 : 1;
+}
+
+// Visible objects in the tree under `o`, itself included.
+int visible_objects(const runtime::DisplayObject& o) {
+  if (!o.visible()) return 0;
+  int n = 1;
+  for (const auto& c : o.children()) n += visible_objects(*c);
+  return n;
+}
+
+// Median and 95th percentile of `draws` draws of the same picture, in milliseconds.
+std::pair<double, double> time_draws(int draws, const std::function<void()>& draw) {
+  std::vector<double> t;
+  for (int i = 0; i < draws; ++i) {
+    auto a = Clock::now();
+    draw();
+    t.push_back(ms_between(a, Clock::now()));
+  }
+  std::sort(t.begin(), t.end());
+  return {t[t.size() / 2], t[t.size() * 95 / 100]};
+}
+
+// The walkthrough through the shell one line at a time, up to the command at `last`; `at_step`
+// hears each line that acts, with Game1 shown. Returns the failed checks.
+int play_steps(std::size_t last, const std::function<void(std::size_t, const app::ScriptCommand&,
+                                                          App&, app::ShellHost&)>& at_step) {
+  const shell::ModuleRegistry modules = game1_registry();
+  app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(true));
+  App a(modules, false);
+  platform::headless::HeadlessServices services;
+  a.rt.set_system(&services);
+  a.start();
+  app::ShellHost host(a.rt, *a.shell, platform::sdl::kDefaultFontDir);
+  int failed = 0;
+  std::ostringstream sink;
+  for (std::size_t i = 0; i < parsed.script.commands.size() && i <= last; ++i) {
+    const app::ScriptCommand& c = parsed.script.commands[i];
+    app::Script one{"walkthrough", {c}};
+    if (app::run_headless(std::move(one), host, {}, sink, sink) != 0 && failed++ == 0) {
+      std::fprintf(stderr, "bench_game1: %s", sink.str().c_str());
+    }
+    sink.str("");
+    if (app::is_check(c.op) || host.game_root().value.value_or(nullptr) == nullptr) continue;
+    at_step(i, c, a, host);
+  }
+  a.rt.set_system(nullptr);
+  return failed;
+}
+
+// One step of the walkthrough as drawn.
+struct StepFrame {
+  std::size_t index = 0;
+  int line = 0;
+  std::string command;
+  std::string scene;
+  std::size_t items = 0;
+  int objects = 0;
+  double renderer_ms = 0;
+  double surface_ms = 0;
+};
+
+// Every step of the walkthrough with Game1 shown: drawn once (rasterising what is new), then
+// timed in both software outputs; the slowest step and the one with the most objects are then
+// played to again and timed at length.
+int bench_frames(int draws) {
+  std::vector<StepFrame> steps;
+  int failed = play_steps(~std::size_t{0}, [&](std::size_t i, const app::ScriptCommand& c, App& a,
+                                               app::ShellHost& host) {
+    static SoftwareOutputs out;
+    const runtime::Stage& stage = a.rt.stage();
+    out.draw_renderer(stage);
+    out.into_surface->draw(stage);
+    StepFrame s;
+    s.index = i;
+    s.line = c.line;
+    s.command = c.source;
+    s.scene = host.scene().value.value_or("?");
+    s.items = host.inventory().value.value_or(std::vector<std::string>{}).size();
+    s.objects = visible_objects(stage);
+    s.renderer_ms = time_draws(draws, [&] { out.draw_renderer(stage); }).first;
+    s.surface_ms = time_draws(draws, [&] { out.into_surface->draw(stage); }).first;
+    steps.push_back(std::move(s));
+  });
+  if (steps.empty()) return 1;
+  std::sort(steps.begin(), steps.end(),
+            [](const StepFrame& x, const StepFrame& y) { return x.renderer_ms > y.renderer_ms; });
+  std::printf(
+      "%zu steps with Game1 shown, %d failed checks; the slowest frames (median of %d "
+      "draws, art already rasterised):\n",
+      steps.size(), failed, draws);
+  std::printf("  %-8s %6s %7s %12s %11s  %s\n", "scene", "items", "objects", "renderer ms",
+              "surface ms", "after line");
+  for (std::size_t i = 0; i < std::min<std::size_t>(8, steps.size()); ++i) {
+    const StepFrame& s = steps[i];
+    std::printf("  %-8s %6zu %7d %12.3f %11.3f  %d: %s\n", s.scene.c_str(), s.items, s.objects,
+                s.renderer_ms, s.surface_ms, s.line, s.command.c_str());
+  }
+  auto most = *std::max_element(steps.begin(), steps.end(),
+                                [](const auto& x, const auto& y) { return x.objects < y.objects; });
+  // The sweep's medians are short; the three slowest and the fullest are timed again at length.
+  std::vector<std::pair<std::string, StepFrame>> picked;
+  for (std::size_t i = 0; i < std::min<std::size_t>(3, steps.size()); ++i) {
+    picked.push_back({"slow #" + std::to_string(i + 1), steps[i]});
+  }
+  picked.push_back({"most objects", most});
+  for (const auto& [what, step] : picked) {
+    const StepFrame& s = step;
+    const std::string& label = what;
+    play_steps(s.index, [&](std::size_t i, const app::ScriptCommand&, App& a, app::ShellHost&) {
+      if (i != s.index) return;
+      SoftwareOutputs out;
+      const runtime::Stage& stage = a.rt.stage();
+      for (int k = 0; k < 3; ++k) {
+        out.draw_renderer(stage);
+        out.into_surface->draw(stage);
+      }
+      auto r = time_draws(500, [&] { out.draw_renderer(stage); });
+      auto f = time_draws(500, [&] { out.into_surface->draw(stage); });
+      std::printf(
+          "%-12s %s (%zu items, %d objects, after line %d), 500 draws: software "
+          "renderer %.3f ms (95%%: %.3f), into a surface %.3f ms (95%%: %.3f)\n",
+          (label + ":").c_str(), s.scene.c_str(), s.items, s.objects, s.line, r.first, r.second,
+          f.first, f.second);
+    });
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+// One picture's raster at one size, timed.
+struct RasterTime {
+  std::string path;
+  int w = 0;
+  int h = 0;
+  std::size_t bytes = 0;
+  double parse_ms = 0;   // the SVG parsed and drawn one pixel wide
+  double raster_ms = 0;  // parsed and drawn at its size
+  int uses = 0;
+};
+
+// Each distinct SVG picture and size of `uses` rasterised as the painter does (by width), the
+// best of three; the slowest first.
+std::vector<RasterTime> time_rasters(const std::vector<runtime::ArtUse>& uses) {
+  std::vector<RasterTime> out;
+  for (const runtime::ArtUse& u : uses) {
+    if (u.path.size() < 4 || u.path.compare(u.path.size() - 4, 4, ".svg") != 0) continue;
+    int w = std::max(1, static_cast<int>(std::ceil(u.w - 0.01)));
+    int h = std::max(1, static_cast<int>(std::ceil(u.h - 0.01)));
+    auto same = std::find_if(out.begin(), out.end(), [&](const RasterTime& r) {
+      return r.path == u.path && r.w == w && r.h == h;
+    });
+    if (same != out.end()) {
+      ++same->uses;
+      continue;
+    }
+    std::ifstream in(u.path, std::ios::binary);
+    std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto best = [&src](int width) {
+      double t = 1e9;
+      for (int k = 0; k < 3; ++k) {
+        auto a = Clock::now();
+        SDL_RWops* rw = SDL_RWFromConstMem(src.data(), static_cast<int>(src.size()));
+        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, 0);
+        SDL_RWclose(rw);
+        t = std::min(t, ms_between(a, Clock::now()));
+        if (s != nullptr) SDL_FreeSurface(s);
+      }
+      return t;
+    };
+    out.push_back({u.path, w, h, src.size(), best(1), best(w), 1});
+  }
+  std::sort(out.begin(), out.end(),
+            [](const RasterTime& x, const RasterTime& y) { return x.raster_ms > y.raster_ms; });
+  return out;
+}
+
+// Prints the total and the slowest rasters of a list.
+void report_rasters(const char* what, const std::vector<RasterTime>& rasters, std::size_t top) {
+  double total = 0, parse = 0;
+  for (const RasterTime& r : rasters) {
+    total += r.raster_ms;
+    parse += r.parse_ms;
+  }
+  std::printf("%s: %zu rasters, %.1f ms (of which parsing about %.1f ms); the slowest:\n", what,
+              rasters.size(), total, parse);
+  std::printf("  %9s %9s %8s %10s  %s\n", "raster ms", "parse ms", "bytes", "size", "picture");
+  for (std::size_t i = 0; i < std::min(top, rasters.size()); ++i) {
+    const RasterTime& r = rasters[i];
+    std::string name = r.path.substr(r.path.rfind('/') + 1);
+    std::printf("  %9.2f %9.2f %8zu %4dx%-5d  %s%s\n", r.raster_ms, r.parse_ms, r.bytes, r.w, r.h,
+                name.c_str(), r.uses > 1 ? (" (x" + std::to_string(r.uses) + ")").c_str() : "");
+  }
+}
+
+// The pictures drawn under `o` at their sizes on the stage (design units are pixels at 800 x 480).
+void collect_pictures(const runtime::DisplayObject& o, double sx, double sy, double alpha,
+                      std::vector<runtime::ArtUse>& out) {
+  alpha *= std::clamp(o.alpha(), 0.0, 1.0);
+  if (!o.visible() || alpha < 0.5 / 255) return;  // the painter skips it
+  sx *= o.scale_x();
+  sy *= o.scale_y();
+  if (o.paint().kind == runtime::Paint::Kind::Image) {
+    out.push_back(
+        {o.paint().image, o.paint().rect.w * std::abs(sx), o.paint().rect.h * std::abs(sy)});
+  }
+  for (const auto& c : o.children()) collect_pictures(*c, sx, sy, alpha, out);
+}
+
+// Where the load's raster time goes: the title's pictures and every picture of the package.
+int bench_art(std::size_t top) {
+  const shell::ModuleRegistry modules = game1_registry();
+  App a(modules, false);
+  platform::headless::HeadlessServices services;
+  a.rt.set_system(&services);
+  a.start();
+  app::ShellHost host(a.rt, *a.shell, platform::sdl::kDefaultFontDir);
+  if (!run_lines(host, kToMenu)) return 1;
+  std::vector<runtime::ArtUse> menu, title, new_on_title;
+  collect_pictures(a.rt.stage(), 1, 1, 1, menu);
+  if (!run_lines(host, kOpenGame1)) return 1;
+  collect_pictures(a.rt.stage(), 1, 1, 1, title);
+  for (const runtime::ArtUse& u : title) {
+    if (std::none_of(menu.begin(), menu.end(), [&](const runtime::ArtUse& m) {
+          return m.path == u.path && m.w == u.w && m.h == u.h;
+        })) {
+      new_on_title.push_back(u);
+    }
+  }
+  report_rasters("the title's pictures that the menu did not show", time_rasters(new_on_title),
+                 top);
+  std::string error;
+  auto package = (*modules.find("Game1"))(&error);
+  if (!package) {
+    std::fprintf(stderr, "bench_game1: %s\n", error.c_str());
+    return 1;
+  }
+  report_rasters("every picture the preparer rasterises", time_rasters(package->art()), top);
+  a.rt.set_system(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const int n = argc > 2 ? std::stoi(argv[2]) : 0;
+  if (mode == "load") return bench_load(n > 0 ? n : 20);
+  if (mode == "window") return bench_window();
+  if (mode == "plays") return bench_plays(n > 0 ? n : 1000);
+  if (mode == "shellplays") return bench_shell_plays(n > 0 ? n : 200);
+  if (mode == "frames") return bench_frames(n > 0 ? n : 30);
+  if (mode == "art") return bench_art(n > 0 ? static_cast<std::size_t>(n) : 15);
+  std::fprintf(stderr,
+               "usage: bench_game1 load [RUNS] | window | plays [PLAYS] | shellplays [PLAYS] | "
+               "frames [DRAWS]\n");
+  return 2;
+}
