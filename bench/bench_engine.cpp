@@ -19,7 +19,6 @@
 
 namespace {
 
-using bench::GameHost;
 using bench::peak_kb;
 
 // The walkthrough from the game's title on: the launcher's lines, the home button and the
@@ -54,29 +53,13 @@ int main(int argc, char** argv) {
   }
   const app::ParsedScript parsed = app::parse_script("walkthrough", play_script());
   runtime::Runtime rt;
-  double virtual_ms = 0;
-  int failed = 0;
-  long after_first_hundred = 0;
+  bench::Plays tally;
   auto start = std::chrono::steady_clock::now();
-  std::ostringstream sink;
-  for (int i = 1; i <= plays; ++i) {
-    auto root = rt.make<engine::GameRoot>(*package);
-    rt.stage().add_child(root);
-    GameHost host(rt, root);
-    rt.sounds().take_started();  // each play hears its own sounds
-    runtime::Millis before = rt.now();
-    if (app::run_headless(parsed.script, host, {}, sink, sink) != 0) {
-      if (failed++ == 0) std::fprintf(stderr, "play %d:\n%s", i, sink.str().c_str());
-    }
-    virtual_ms += static_cast<double>(rt.now() - before);
-    root->destroy();
-    sink.str("");
-    if (i == 100) after_first_hundred = peak_kb();
-  }
+  for (int i = 1; i <= plays; ++i) bench::play_once(rt, *package, parsed.script, i, tally);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%d plays, %d failed: %.0f virtual s in %.2f wall s = %.0f virtual s per wall s\n",
-              plays, failed, virtual_ms / 1000, wall, virtual_ms / 1000 / wall);
-  std::printf("peak memory: %ld KB after 100 plays, %ld KB after %d\n", after_first_hundred,
+              plays, tally.failed, tally.virtual_ms / 1000, wall, tally.virtual_ms / 1000 / wall);
+  std::printf("peak memory: %ld KB after 100 plays, %ld KB after %d\n", tally.after_first_hundred,
               peak_kb(), plays);
-  return failed == 0 ? 0 : 1;
+  return tally.failed == 0 ? 0 : 1;
 }

@@ -38,7 +38,6 @@
 
 namespace {
 
-using bench::GameHost;
 using bench::peak_kb;
 
 using Clock = std::chrono::steady_clock;
@@ -338,13 +337,13 @@ void start_on_second(runtime::Runtime& rt) {
 }
 
 // Prints one line of plays, virtual time and peak memory.
-void report_plays(const char* what, int plays, int failed, double virtual_ms, double wall,
-                  long after_first_hundred) {
+void report_plays(const char* what, int plays, const bench::Plays& t, double wall) {
   std::printf(
       "%s: %d plays, %d failed: %.0f virtual s in %.2f wall s = %.0f virtual s per wall s "
       "(%.2f ms per play)\n",
-      what, plays, failed, virtual_ms / 1000, wall, virtual_ms / 1000 / wall, wall * 1000 / plays);
-  std::printf("peak memory: %ld KB after 100 plays, %ld KB after %d\n", after_first_hundred,
+      what, plays, t.failed, t.virtual_ms / 1000, wall, t.virtual_ms / 1000 / wall,
+      wall * 1000 / plays);
+  std::printf("peak memory: %ld KB after 100 plays, %ld KB after %d\n", t.after_first_hundred,
               peak_kb(), plays);
 }
 
@@ -362,30 +361,16 @@ int bench_plays(int plays) {
   runtime::Runtime rt;
   platform::headless::HeadlessServices services;
   rt.set_system(&services);
-  double virtual_ms = 0;
-  int failed = 0;
-  long after_first_hundred = 0;
-  std::ostringstream sink;
+  bench::Plays tally;
   auto start = Clock::now();
   for (int i = 1; i <= plays; ++i) {
     start_on_second(rt);
-    auto root = rt.make<engine::GameRoot>(*package);
-    rt.stage().add_child(root);
-    GameHost host(rt, root);
-    rt.sounds().take_started();
-    runtime::Millis before = rt.now();
-    if (app::run_headless(parsed.script, host, {}, sink, sink) != 0) {
-      if (failed++ == 0) std::fprintf(stderr, "play %d:\n%s", i, sink.str().c_str());
-    }
-    virtual_ms += static_cast<double>(rt.now() - before);
-    root->destroy();
-    sink.str("");
-    if (i == 100) after_first_hundred = peak_kb();
+    bench::play_once(rt, *package, parsed.script, i, tally);
   }
-  report_plays("game root alone", plays, failed, virtual_ms,
-               std::chrono::duration<double>(Clock::now() - start).count(), after_first_hundred);
+  report_plays("game root alone", plays, tally,
+               std::chrono::duration<double>(Clock::now() - start).count());
   rt.set_system(nullptr);
-  return failed == 0 ? 0 : 1;
+  return tally.failed == 0 ? 0 : 1;
 }
 
 // The whole walkthrough through the shell, as `escape-trio --headless` runs it without its
@@ -394,9 +379,7 @@ int bench_plays(int plays) {
 int bench_shell_plays(int plays) {
   const shell::ModuleRegistry modules = game1_registry();
   const app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(true));
-  double virtual_ms = 0;
-  int failed = 0;
-  long after_first_hundred = 0;
+  bench::Plays tally;
   std::ostringstream sink;
   auto start = Clock::now();
   for (int i = 1; i <= plays; ++i) {
@@ -406,16 +389,16 @@ int bench_shell_plays(int plays) {
     a.start();
     app::ShellHost host(a.rt, *a.shell, platform::sdl::kDefaultFontDir);
     if (app::run_headless(parsed.script, host, {}, sink, sink) != 0) {
-      if (failed++ == 0) std::fprintf(stderr, "play %d:\n%s", i, sink.str().c_str());
+      if (tally.failed++ == 0) std::fprintf(stderr, "play %d:\n%s", i, sink.str().c_str());
     }
-    virtual_ms += static_cast<double>(a.rt.now());
+    tally.virtual_ms += static_cast<double>(a.rt.now());
     sink.str("");
     a.rt.set_system(nullptr);
-    if (i == 100) after_first_hundred = peak_kb();
+    if (i == 100) tally.after_first_hundred = peak_kb();
   }
-  report_plays("through the shell", plays, failed, virtual_ms,
-               std::chrono::duration<double>(Clock::now() - start).count(), after_first_hundred);
-  return failed == 0 ? 0 : 1;
+  report_plays("through the shell", plays, tally,
+               std::chrono::duration<double>(Clock::now() - start).count());
+  return tally.failed == 0 ? 0 : 1;
 }
 
 // Visible objects in the tree under `o`, itself included.

@@ -4,10 +4,13 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/script_run.h"
 #include "app/shell_host.h"
 #include "engine/game_root.h"
 
@@ -41,6 +44,31 @@ inline long peak_kb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
+}
+
+// What a run of many plays adds up: virtual time played, failed plays, memory after a hundred.
+struct Plays {
+  double virtual_ms = 0;
+  int failed = 0;
+  long after_first_hundred = 0;
+};
+
+// Play number `i` of `script` on a fresh game root of `package`, counted into `plays`; the first
+// failed play prints what its checks said.
+inline void play_once(runtime::Runtime& rt, const engine::GamePackage& package,
+                      const app::Script& script, int i, Plays& plays) {
+  std::ostringstream sink;
+  auto root = rt.make<engine::GameRoot>(package);
+  rt.stage().add_child(root);
+  GameHost host(rt, root);
+  rt.sounds().take_started();  // each play hears its own sounds
+  runtime::Millis before = rt.now();
+  if (app::run_headless(script, host, {}, sink, sink) != 0) {
+    if (plays.failed++ == 0) std::fprintf(stderr, "play %d:\n%s", i, sink.str().c_str());
+  }
+  plays.virtual_ms += static_cast<double>(rt.now() - before);
+  root->destroy();
+  if (i == 100) plays.after_first_hundred = peak_kb();
 }
 
 }  // namespace bench
