@@ -52,21 +52,15 @@ ClipBehaviour target_clip(TargetClip t) {
       }
     });
     lock_between(clip, game, t.lock_on, t.lock_off);
-    if (t.lock_on != 2 || t.lock_off <= 0) {
-      clip.set_frame_script(2, [](Clip& c) { c.set_field("played", 1); });
-    } else {
-      clip.set_frame_script(2, [g](Clip& c) {
-        c.set_field("played", 1);
-        g->mouse_disable_fun();
-      });
-    }
     clip.set_frame_script(last, [t, g](Clip& c) {
+      // Still playing: it got here by playing, not by the first frame's jump to the finished look.
+      const bool played = c.playing();
       c.stop();
       offer_child(c, *g, t.offer);
       if (!t.sets.empty()) g->var().set_flag(t.sets, true);
       // The game ends only when the clip got here by playing, even if the player leaves the
       // scene meanwhile: the delay belongs to the play, not to the clip.
-      if (t.ends_game && c.field("played") > 0) {
+      if (t.ends_game && played) {
         c.runtime().delay(
             t.end_delay, [g] { g->goverFunc(); }, g->play_scope());
       }

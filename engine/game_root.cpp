@@ -6,6 +6,7 @@
 #include "engine/hud.h"
 #include "engine/inventory.h"
 #include "engine/navigation.h"
+#include "engine/pictures.h"
 
 namespace engine {
 
@@ -40,16 +41,6 @@ int scene_count(const GameDefinition& def) {
   return def.scenes.empty() ? 0 : def.scenes.rbegin()->first;
 }
 
-ObjectPtr picture(Runtime& rt, const std::string& name, const std::string& path, Rect r,
-                  bool input) {
-  auto o = rt.make<runtime::DisplayObject>(name);
-  o->set_paint(runtime::Paint::picture(path, {-r.w / 2, -r.h / 2, r.w, r.h}));
-  o->set_position({r.x + r.w / 2, r.y + r.h / 2});
-  o->set_mouse_enabled(input);
-  o->set_hand_cursor(input);
-  return o;
-}
-
 std::shared_ptr<runtime::TextField> text(Runtime& rt, const std::string& name, Rect r, double size,
                                          bool bold, Color colour, const std::string& value,
                                          runtime::Align align = runtime::Align::Centre) {
@@ -68,7 +59,7 @@ std::shared_ptr<runtime::TextField> text(Runtime& rt, const std::string& name, R
 // A button: its picture with its word in the given part of it.
 ObjectPtr button(Runtime& rt, const std::string& name, const std::string& path, Rect r,
                  const std::string& word, Color colour, double text_left = 0) {
-  auto b = picture(rt, name, path, r, true);
+  auto b = centred_picture(rt, name, path, r, true);
   double w = r.w - text_left;
   b->add_child(text(rt, name + "_txt", {-r.w / 2 + text_left, -18, w, 36}, 24, true, colour, word));
   return b;
@@ -141,7 +132,7 @@ void GameRoot::build() {
   // The title.
   const std::string title_art = title_picture(package_);
   place(runtime::frames(1, 1, [title_art](Runtime& rt) {
-    return picture(rt, "title_bg", title_art, kTitleRect, false);
+    return centred_picture(rt, "title_bg", title_art, kTitleRect, false);
   }));
   place(runtime::frames(1, 1, [theme](Runtime& rt) {
     return text(rt, "title_txt", {60, 80, 680, 100}, 56, true, theme.ink, theme.title);
@@ -154,7 +145,8 @@ void GameRoot::build() {
   }));
   // The instructions, labelled "start".
   place(runtime::frames(2, 2, [art](Runtime& rt) {
-    return picture(rt, "instructions_bg", art + "screen_instructions.svg", {0, 0, 800, 480}, false);
+    return centred_picture(rt, "instructions_bg", art + "screen_instructions.svg", {0, 0, 800, 480},
+                           false);
   }));
   place(runtime::frames(2, 2, [](Runtime& rt) {
     return text(rt, "instructions_title_txt", {120, 84, 560, 44}, 30, true, kDarkInk,
@@ -195,7 +187,7 @@ void GameRoot::build() {
   }
   // The game over.
   place(runtime::frames(gover_frame(), gover_frame(), [art](Runtime& rt) {
-    return picture(rt, "gover_bg", art + "screen_gameover.svg", {0, 0, 800, 480}, false);
+    return centred_picture(rt, "gover_bg", art + "screen_gameover.svg", {0, 0, 800, 480}, false);
   }));
   place(runtime::frames(gover_frame(), gover_frame(), [theme](Runtime& rt) {
     return text(rt, "gover_txt", {100, 66, 600, 70}, 44, true, theme.ink, "You escaped!");
@@ -216,7 +208,7 @@ void GameRoot::build() {
   }));
   // Over everything: the fade cover, and the tap effect of the playing scenes.
   place(runtime::frames(1, gover_frame(), [art](Runtime& rt) {
-    auto cover = picture(rt, "black_mc", art + "fade_cover.svg", {0, 0, 800, 480}, false);
+    auto cover = centred_picture(rt, "black_mc", art + "fade_cover.svg", {0, 0, 800, 480}, false);
     cover->set_alpha(0);
     return cover;
   }));

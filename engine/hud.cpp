@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/game_root.h"
+#include "engine/pictures.h"
 #include "runtime/words.h"
 
 namespace engine {
@@ -51,18 +52,9 @@ constexpr Color kPanelInk = Color::rgb(0xefe2c6);
 
 constexpr int kEffectFrames = 14;
 
-// A rectangle of that size centred on the origin.
-Rect centred(double w, double h) {
-  return {-w / 2, -h / 2, w, h};
-}
-
 // A pressable picture centred on the middle of `r` (in its parent's space).
 ObjectPtr button(Runtime& rt, const std::string& name, const std::string& art, Rect r) {
-  auto b = rt.make<runtime::DisplayObject>(name);
-  b->set_paint(Paint::picture(art, centred(r.w, r.h)));
-  b->set_position(r.centre());
-  b->set_hand_cursor(true);
-  return b;
+  return centred_picture(rt, name, art, r, true);
 }
 
 // A line or block of text that takes no input, its box at `r` in its parent's space.

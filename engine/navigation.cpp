@@ -7,26 +7,17 @@
 #include "engine/content_error.h"
 #include "engine/game_root.h"
 #include "engine/inventory.h"
+#include "engine/pictures.h"
 
 namespace engine {
 
 using runtime::EventType;
 using runtime::ObjectPtr;
-using runtime::Paint;
 using runtime::Rect;
 using runtime::ResourceId;
 using runtime::Runtime;
 
 namespace {
-
-// A control centred on the middle of `r`, its picture filling it.
-ObjectPtr control(Runtime& rt, const std::string& name, const std::string& art, Rect r) {
-  auto b = rt.make<runtime::DisplayObject>(name);
-  b->set_paint(Paint::picture(art, {-r.w / 2, -r.h / 2, r.w, r.h}));
-  b->set_position(r.centre());
-  b->set_hand_cursor(true);
-  return b;
-}
 
 // The number after `prefix` when the rest of `name` is all digits, else 0.
 int number_after(std::string_view name, std::string_view prefix) {
@@ -207,9 +198,9 @@ std::vector<ObjectPtr> Navigator::make_controls() {
   Runtime& rt = game_.runtime();
   const std::string art = game_.package().engine_art;
   State& s = *s_;
-  s.back_btn = control(rt, "back_btn", art + "btn_back.svg", {8, 340, 64, 64});
-  s.left_btn = control(rt, "left_btn", art + "btn_left.svg", {0, 190, 48, 96});
-  s.right_btn = control(rt, "right_btn", art + "btn_right.svg", {752, 190, 48, 96});
+  s.back_btn = centred_picture(rt, "back_btn", art + "btn_back.svg", {8, 340, 64, 64}, true);
+  s.left_btn = centred_picture(rt, "left_btn", art + "btn_left.svg", {0, 190, 48, 96}, true);
+  s.right_btn = centred_picture(rt, "right_btn", art + "btn_right.svg", {752, 190, 48, 96}, true);
   return {s.back_btn, s.left_btn, s.right_btn};
 }
 

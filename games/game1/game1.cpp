@@ -77,10 +77,7 @@ void add_fields(GameDefinition& d) {
 GameDefinition game1() {
   GameDefinition d;
   d.name = "Game1";
-  d.flow.fade = true;
-  d.flow.next_with_fade = true;
-  d.flow.gameover_delayed = true;
-  d.flow.visible_slots = 6;
+  // The flow: the engine's default style (the fade, six slots, the delayed game over).
   d.theme.title = "The Study";
   d.theme.title_art = "art/title.svg";
   d.theme.ink = runtime::Color::rgb(0xefe2c6);

@@ -179,10 +179,7 @@ constexpr const char* kWalkthrough =
 engine::GameDefinition fixture_game() {
   engine::GameDefinition d;
   d.name = "Game3";
-  d.flow.fade = true;
-  d.flow.next_with_fade = true;
-  d.flow.gameover_delayed = true;
-  d.flow.visible_slots = 6;
+  // The flow: the engine's default style (the fade, six slots, the delayed game over).
   d.theme.title = "The Test Room";
   d.theme.instructions =
       "Tap things in the rooms to look closer and tap items to collect them. Drag an item from "

@@ -1,0 +1,19 @@
+// The engine's own controls and backdrops: pictures centred on their origin, so that they turn
+// and scale about their middle, as the layout's objects do.
+#pragma once
+
+#include <string>
+
+#include "runtime/runtime.h"
+
+namespace engine {
+
+// A rectangle of that size centred on the origin.
+runtime::Rect centred(double w, double h);
+
+// A picture filling `r` (in its parent's space), its origin at the middle of `r`. With `input`
+// it takes presses and shows the hand cursor; without, presses go through it.
+runtime::ObjectPtr centred_picture(runtime::Runtime& rt, const std::string& name,
+                                   const std::string& path, runtime::Rect r, bool input);
+
+}  // namespace engine
