@@ -1,5 +1,6 @@
 #include "engine/layout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -38,6 +39,14 @@ bool whole(const Word& w, int* out) {
   return ec == std::errc() && p == e;
 }
 
+// Reads "A-B" (or "A", for A-A) with `lowest` <= A <= B.
+bool span(const std::string& r, int lowest, int* a, int* b) {
+  std::size_t dash = r.find('-');
+  Word from{r.substr(0, dash), false};
+  Word to{dash == std::string::npos ? r : r.substr(dash + 1), false};
+  return whole(from, a) && whole(to, b) && lowest <= *a && *a <= *b;
+}
+
 bool colour(const std::string& t, runtime::Color* out) {
   if (t.size() != 7 || t[0] != '#') return false;
   unsigned v = 0;
@@ -64,10 +73,7 @@ bool put_options(const std::vector<Word>& w, std::size_t i, bool in_clip, NodeSp
     } else if (o == "frames" && i + 1 < w.size()) {
       if (!in_clip) return *error = "'frames' is for the children of a clip layout", false;
       const std::string& r = w[i + 1].text;
-      std::size_t dash = r.find('-');
-      Word a{r.substr(0, dash), false};
-      Word b{dash == std::string::npos ? r : r.substr(dash + 1), false};
-      if (!whole(a, &n->first) || !whole(b, &n->last) || n->first < 1 || n->last < n->first) {
+      if (!span(r, 1, &n->first, &n->last)) {
         return *error = "'frames' wants a range like 2-14, got '" + r + "'", false;
       }
       i += 2;
@@ -186,65 +192,236 @@ bool check_clips(const Layout& layout, const std::string& file, std::string* err
   return true;
 }
 
+// The most lines one repeat may make, so that a broken file cannot fill the memory.
+constexpr long long kMaxRepeatLines = 1000;
+
+// A `repeat` being read: its counter, the values that step along with it and the lines up to
+// its `end`, as written.
+struct Repeat {
+  struct Value {
+    std::string name;
+    double start = 0;
+    double step = 0;
+    int places = 0;  // decimals the value is written with
+  };
+  std::string counter;
+  int first = 0;
+  int last = 0;
+  std::vector<Value> values;
+  std::vector<std::pair<std::string, int>> body;  // a line and its number
+  int line = 0;
+};
+
+bool is_capital(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
+bool is_name_char(char c) {
+  return is_capital(c) || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A repeat's variable: capitals, digits and _, starting with a capital.
+bool repeat_name(const std::string& t) {
+  if (t.empty() || !is_capital(t[0])) return false;
+  for (char c : t) {
+    if (!is_name_char(c)) return false;
+  }
+  return true;
+}
+
+// Reads a plain decimal like -201 or 78.25 (at most 9 digits, then at most 6 decimals), and how
+// many decimals it has.
+bool decimal(const Word& w, double* out, int* places) {
+  const std::string& t = w.text;
+  std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+  std::size_t dot = t.find('.');
+  std::size_t digits = (dot == std::string::npos ? t.size() : dot) - i;
+  *places = dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
+  if (digits < 1 || digits > 9 || (dot != std::string::npos && (*places < 1 || *places > 6))) {
+    return false;
+  }
+  for (std::size_t j = i; j < t.size(); ++j) {
+    if (j != dot && (t[j] < '0' || t[j] > '9')) return false;
+  }
+  return number(w, out);
+}
+
+// Reads `repeat NAME A-B [NAME START step STEP]...`.
+bool repeat_header(const std::vector<Word>& w, Repeat* r, std::string* error) {
+  if (w.size() < 3 || (w.size() - 3) % 4 != 0) {
+    return *error = "'repeat' wants NAME A-B, then any NAME START step STEP", false;
+  }
+  std::vector<std::string> names{w[1].text};
+  if (!span(w[2].text, 0, &r->first, &r->last)) {
+    return *error = "'repeat' wants a range like 1-9, got '" + w[2].text + "'", false;
+  }
+  r->counter = w[1].text;
+  for (std::size_t i = 3; i < w.size(); i += 4) {
+    Repeat::Value v{w[i].text};
+    int start_places = 0;
+    int step_places = 0;
+    if (w[i + 2].text != "step" || !decimal(w[i + 1], &v.start, &start_places) ||
+        !decimal(w[i + 3], &v.step, &step_places)) {
+      return *error = "'" + w[i].text + "' wants START step STEP, numbers like -201 or 78.2", false;
+    }
+    v.places = std::max(start_places, step_places);
+    names.push_back(v.name);
+    r->values.push_back(v);
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!repeat_name(names[i])) {
+      return *error = "a repeat's variables are capitals like N, not '" + names[i] + "'", false;
+    }
+    if (std::find(names.begin(), names.begin() + i, names[i]) != names.begin() + i) {
+      return *error = "'" + names[i] + "' twice in one repeat", false;
+    }
+  }
+  return true;
+}
+
+// The repeat's variables and their values on its turn for `n`: the counter is n, the others step
+// from their start, written with as many decimals as their start and step.
+std::map<std::string, std::string> values_at(const Repeat& r, int n) {
+  std::map<std::string, std::string> out{{r.counter, std::to_string(n)}};
+  for (const Repeat::Value& v : r.values) {
+    char buf[64];
+    double x = v.start + v.step * (n - r.first);
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, v.places);
+    out[v.name] = std::string(buf, res.ptr);
+  }
+  return out;
+}
+
+// The line with each $NAME replaced by its value; a $ before anything but a capital is kept.
+bool substitute(const std::string& line, const std::map<std::string, std::string>& values,
+                std::string* out, std::string* error) {
+  out->clear();
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '$' || i + 1 >= line.size() || !is_capital(line[i + 1])) {
+      out->push_back(line[i]);
+      continue;
+    }
+    std::size_t e = i + 1;
+    while (e < line.size() && is_name_char(line[e])) ++e;
+    std::string name = line.substr(i + 1, e - i - 1);
+    auto it = values.find(name);
+    if (it == values.end()) return *error = "unknown variable '$" + name + "'", false;
+    *out += it->second;
+    i = e - 1;
+  }
+  return true;
+}
+
+// Reads a layout file's lines, one at a time, into a `Layout`.
+class LayoutReader {
+ public:
+  Layout layout;
+
+  // Takes the line's words; false with `error` saying what is wrong.
+  bool read(const std::vector<Word>& w, int line_no, std::string* error) {
+    const std::string& head = w[0].text;
+    if (head == "scene") {
+      if (w.size() != 2) return *error = "'scene' wants one label", false;
+      if (layout.scene(w[1].text) != nullptr) {
+        return *error = "scene '" + w[1].text + "' again", false;
+      }
+      layout.scenes.push_back({w[1].text, {}, line_no});
+      scene_ = &layout.scenes.back();
+      clip_ = nullptr;
+    } else if (head == "clip") {
+      int frames = 0;
+      if (w.size() != 3 || !whole(w[2], &frames) || frames < 1) {
+        return *error = "'clip' wants a name and a number of frames", false;
+      }
+      if (layout.clip(w[1].text) != nullptr) {
+        return *error = "clip layout '" + w[1].text + "' again", false;
+      }
+      clip_ = &layout.clips[w[1].text];
+      *clip_ = {w[1].text, frames, {}, {}, line_no};
+      scene_ = nullptr;
+    } else if (head == "label") {
+      int frame = 0;
+      if (clip_ == nullptr) return *error = "'label' belongs in a clip layout", false;
+      if (w.size() != 3 || !whole(w[2], &frame) || frame < 1 || frame > clip_->frames) {
+        return *error = "'label' wants a name and a frame of the clip", false;
+      }
+      clip_->labels[w[1].text] = frame;
+    } else if (head == "put" || head == "text") {
+      if (scene_ == nullptr && clip_ == nullptr) {
+        return *error = "'" + head + "' before any scene or clip", false;
+      }
+      NodeSpec node;
+      node.line = line_no;
+      if (!parse_node(w, clip_ != nullptr, &node, error)) return false;
+      (clip_ != nullptr ? clip_->children : scene_->nodes).push_back(std::move(node));
+    } else {
+      return *error = "unknown line '" + head + "'", false;
+    }
+    return true;
+  }
+
+ private:
+  SceneLayout* scene_ = nullptr;
+  ClipLayout* clip_ = nullptr;
+};
+
 }  // namespace
 
 std::optional<Layout> parse_layout(const std::string& file, std::string_view text,
                                    std::string* error) {
-  Layout layout;
-  SceneLayout* scene = nullptr;
-  ClipLayout* clip = nullptr;
+  LayoutReader reader;
+  std::optional<Repeat> repeat;
   int line_no = 0;
   std::size_t start = 0;
+  std::string why;
+  auto fail = [&](int at, const std::string& what) {
+    *error = file + ":" + std::to_string(at) + ": " + what;
+    return std::nullopt;
+  };
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
     start = end == std::string_view::npos ? text.size() + 1 : end + 1;
     ++line_no;
-    std::string why;
-    auto fail = [&](const std::string& what) {
-      *error = file + ":" + std::to_string(line_no) + ": " + what;
-      return std::nullopt;
-    };
     auto words = runtime::split_words(line, &why);
-    if (!words) return fail(why);
+    if (!words) return fail(line_no, why);
     if (words->empty() || (*words)[0].text[0] == '#') continue;
-    const std::vector<Word>& w = *words;
-    const std::string& head = w[0].text;
-    if (head == "scene") {
-      if (w.size() != 2) return fail("'scene' wants one label");
-      if (layout.scene(w[1].text) != nullptr) return fail("scene '" + w[1].text + "' again");
-      layout.scenes.push_back({w[1].text, {}, line_no});
-      scene = &layout.scenes.back();
-      clip = nullptr;
-    } else if (head == "clip") {
-      int frames = 0;
-      if (w.size() != 3 || !whole(w[2], &frames) || frames < 1) {
-        return fail("'clip' wants a name and a number of frames");
+    const std::string& head = (*words)[0].text;
+    if (repeat && head == "end") {
+      long long count = static_cast<long long>(repeat->last) - repeat->first + 1;
+      long long lines = count * static_cast<long long>(repeat->body.size());
+      if (lines > kMaxRepeatLines) {
+        return fail(repeat->line, "a repeat makes at most " + std::to_string(kMaxRepeatLines) +
+                                      " lines, not " + std::to_string(lines));
       }
-      if (layout.clip(w[1].text) != nullptr) return fail("clip layout '" + w[1].text + "' again");
-      clip = &layout.clips[w[1].text];
-      *clip = {w[1].text, frames, {}, {}, line_no};
-      scene = nullptr;
-    } else if (head == "label") {
-      int frame = 0;
-      if (clip == nullptr) return fail("'label' belongs in a clip layout");
-      if (w.size() != 3 || !whole(w[2], &frame) || frame < 1 || frame > clip->frames) {
-        return fail("'label' wants a name and a frame of the clip");
+      for (int n = repeat->first; !repeat->body.empty() && n <= repeat->last; ++n) {
+        auto values = values_at(*repeat, n);
+        for (const auto& [body, body_no] : repeat->body) {
+          std::string made;
+          if (!substitute(body, values, &made, &why)) return fail(body_no, why);
+          auto made_words = runtime::split_words(made, &why);
+          if (!made_words) return fail(body_no, why);
+          if (!reader.read(*made_words, body_no, &why)) return fail(body_no, why);
+        }
       }
-      clip->labels[w[1].text] = frame;
-    } else if (head == "put" || head == "text") {
-      if (scene == nullptr && clip == nullptr)
-        return fail("'" + head + "' before any scene or clip");
-      NodeSpec node;
-      node.line = line_no;
-      if (!parse_node(w, clip != nullptr, &node, &why)) return fail(why);
-      (clip != nullptr ? clip->children : scene->nodes).push_back(std::move(node));
-    } else {
-      return fail("unknown line '" + head + "'");
+      repeat.reset();
+    } else if (repeat) {
+      if (head == "repeat") return fail(line_no, "a repeat inside a repeat");
+      if (head == "scene" || head == "clip") return fail(line_no, "'" + head + "' inside a repeat");
+      repeat->body.emplace_back(std::string(line), line_no);
+    } else if (head == "repeat") {
+      repeat.emplace();
+      repeat->line = line_no;
+      if (!repeat_header(*words, &*repeat, &why)) return fail(line_no, why);
+    } else if (head == "end") {
+      return fail(line_no, "'end' without a repeat");
+    } else if (!reader.read(*words, line_no, &why)) {
+      return fail(line_no, why);
     }
   }
-  if (!check_clips(layout, file, error)) return std::nullopt;
-  return layout;
+  if (repeat) return fail(repeat->line, "a repeat with no 'end'");
+  if (!check_clips(reader.layout, file, error)) return std::nullopt;
+  return std::move(reader.layout);
 }
 
 runtime::ObjectPtr build_node(runtime::Runtime& rt, const NodeSpec& node, const Layout& layout,

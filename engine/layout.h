@@ -17,6 +17,25 @@
 // centre. Options: `static` (takes no input), `hidden`, `frames A-B` (inside a clip layout; a
 // scene's objects are on its one frame), `clip LAYOUT`, and `key F X Y [SX SY ROT ALPHA] [~]`
 // (a pose at frame F, its rectangle's top-left at X Y; ~ moves it evenly to the next key).
+//
+// A repeat says lines once that would be written out with only numbers changing:
+//
+//   clip dial_red 9
+//     repeat N 1-9                             the lines up to `end` for N = 1, 2, ... 9
+//       text digit -37 -31 74 60 48 bold #efe2c6 centre "$N" frames $N-$N
+//     end
+//   clip dial1 8
+//     repeat N 1-4 X -201 step 104             X = -201, -97, 7, 111 alongside N
+//       put d$N art/dial_red.svg $X -94 90 90 frames 1-8 clip dial_red
+//     end
+//
+// `repeat NAME A-B` reads the lines up to its `end` once for each whole NAME from A to B, with
+// each `$NAME` in them (in names, paths, numbers or quoted texts) replaced by it; each further
+// `NAME START step STEP` is a variable that starts at START and grows by STEP on each turn,
+// written with as many decimals as START and STEP have. Variables are capitals (N, X, COL2); a $
+// before anything else is kept as it is, as is every $ outside a repeat. A repeat holds `put`,
+// `text` and `label` lines, no `scene`, `clip` or other repeat, and makes at most 1000 lines.
+// Errors name the written line the bad one was made from.
 #pragma once
 
 #include <map>

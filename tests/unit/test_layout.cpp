@@ -1,6 +1,8 @@
 // Layout files: what they place where, and the errors they can hold.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/layout.h"
 #include "runtime/runtime.h"
 
@@ -64,6 +66,73 @@ TEST(Layout, BuildsObjectsCentredOnTheirRectanglesAndClipsWithTheirFrames) {
   EXPECT_NE(door->find("open"), nullptr);
 }
 
+// Everything a layout says of a node but the line it was read from, to compare nodes by.
+std::string describe(const NodeSpec& n) {
+  std::ostringstream o;
+  o.precision(17);
+  const runtime::Rect& r = n.rect;
+  const runtime::TextStyle& s = n.style;
+  o << (n.kind == NodeSpec::Kind::Text ? "text " : "put ") << n.name << " '" << n.art << "' " << r.x
+    << " " << r.y << " " << r.w << " " << r.h << " input " << n.takes_input << " hidden "
+    << n.hidden << " frames " << n.first << "-" << n.last << " clip '" << n.clip << "' text '"
+    << n.text << "' style " << s.size << " " << int{s.color.r} << "," << int{s.color.g} << ","
+    << int{s.color.b} << " " << s.bold << " " << static_cast<int>(s.align);
+  for (const runtime::Keyframe& k : n.keys) {
+    o << " key " << k.frame << " " << k.x << " " << k.y << " " << k.scale_x << " " << k.scale_y
+      << " " << k.rotation << " " << k.alpha << " " << k.tween;
+  }
+  return o.str();
+}
+
+std::vector<std::string> describe(const ClipLayout& c) {
+  std::vector<std::string> out;
+  for (const NodeSpec& n : c.children) out.push_back(describe(n));
+  return out;
+}
+
+TEST(Layout, RepeatsMakeTheSameNodesAsTheLinesWrittenOut) {
+  constexpr const char* kRepeated = R"(clip dial 9
+  repeat N 1-3
+    text digit -37 -31 74 60 48 bold #efe2c6 centre "$N costs $5" frames $N-$N
+    label at$N $N
+  end
+clip stand 8
+  put base - 0 0 10 10 frames 1-8
+  repeat N 2-4 X -226.8 step 95 Y 10 step -2.5
+    # the rings
+    put circle$N art/circle$N.svg $X $Y 80 80 frames 1-8 static key 1 $X 0 key $N 0 $Y
+  end
+)";
+  constexpr const char* kWritten = R"(clip dial 9
+  text digit -37 -31 74 60 48 bold #efe2c6 centre "1 costs $5" frames 1-1
+  label at1 1
+  text digit -37 -31 74 60 48 bold #efe2c6 centre "2 costs $5" frames 2-2
+  label at2 2
+  text digit -37 -31 74 60 48 bold #efe2c6 centre "3 costs $5" frames 3-3
+  label at3 3
+clip stand 8
+  put base - 0 0 10 10 frames 1-8
+  put circle2 art/circle2.svg -226.8 10.0 80 80 frames 1-8 static key 1 -226.8 0 key 2 0 10.0
+  put circle3 art/circle3.svg -131.8 7.5 80 80 frames 1-8 static key 1 -131.8 0 key 3 0 7.5
+  put circle4 art/circle4.svg -36.8 5.0 80 80 frames 1-8 static key 1 -36.8 0 key 4 0 5.0
+)";
+  std::string error;
+  auto repeated = parse_layout("a.txt", kRepeated, &error);
+  ASSERT_TRUE(repeated) << error;
+  auto written = parse_layout("b.txt", kWritten, &error);
+  ASSERT_TRUE(written) << error;
+  for (const char* name : {"dial", "stand"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(describe(*repeated->clip(name)), describe(*written->clip(name)));
+    EXPECT_EQ(repeated->clip(name)->labels, written->clip(name)->labels);
+  }
+  // Each made node is known by the line it was made from.
+  const ClipLayout& stand = *repeated->clip("stand");
+  ASSERT_EQ(stand.children.size(), 4u);
+  EXPECT_EQ(stand.children[3].line, 10);
+  EXPECT_EQ(repeated->clip("dial")->children[2].line, 3);
+}
+
 TEST(Layout, ErrorsNameTheFileAndTheLine) {
   struct Case {
     const char* text;
@@ -89,6 +158,29 @@ TEST(Layout, ErrorsNameTheFileAndTheLine) {
       {"scene p1\n  put a - 0 0 1 1\n  dance\n", "f.txt:3: unknown line 'dance'"},
       {"clip c 9\n  put a - 0 0 1 1 frames 1-9 key 5 0 0 key 2 0 0\n",
        "f.txt:2: keys must go forward in frames"},
+      // Repeats.
+      {"clip c 9\n  repeat N 1-9\n    put a - 0 0 1 1\n", "f.txt:2: a repeat with no 'end'"},
+      {"clip c 9\n  repeat N\n", "f.txt:2: 'repeat' wants NAME A-B, then any NAME START step STEP"},
+      {"clip c 9\n  repeat N 9-1\n", "f.txt:2: 'repeat' wants a range like 1-9, got '9-1'"},
+      {"clip c 9\n  repeat N 1-x\n", "f.txt:2: 'repeat' wants a range like 1-9, got '1-x'"},
+      {"clip c 9\n  repeat n 1-2\n", "f.txt:2: a repeat's variables are capitals like N, not 'n'"},
+      {"clip c 9\n  repeat N 1-2 N 0 step 1\n", "f.txt:2: 'N' twice in one repeat"},
+      {"clip c 9\n  repeat N 1-2 X 0 by 1\n",
+       "f.txt:2: 'X' wants START step STEP, numbers like -201 or 78.2"},
+      {"clip c 9\n  repeat N 1-2 X 1e3 step 1\n",
+       "f.txt:2: 'X' wants START step STEP, numbers like -201 or 78.2"},
+      {"clip c 9\n  repeat N 1-2\n    repeat M 1-2\n", "f.txt:3: a repeat inside a repeat"},
+      {"clip c 9\n  repeat N 1-2\nscene p1\n", "f.txt:3: 'scene' inside a repeat"},
+      {"scene p1\n  put a - 0 0 1 1\nend\n", "f.txt:3: 'end' without a repeat"},
+      {"clip c 9\n  repeat N 1-2\n    put d$M - 0 0 1 1\n  end\n",
+       "f.txt:3: unknown variable '$M'"},
+      {"scene p1\n  repeat N 1-2\n    put a - $N 0 x 1\n  end\n", "f.txt:3: 'x' is not a number"},
+      {"clip c 3\n  repeat N 1-4\n    put a - 0 0 1 1 frames $N-$N\n  end\n",
+       "f.txt:3: frames past the clip's last frame (3)"},
+      {"clip c 9\n  repeat N 1-501\n    put a - 0 0 1 1\n    put b - 0 0 1 1\n  end\n",
+       "f.txt:2: a repeat makes at most 1000 lines, not 1002"},
+      {"scene p1\n  repeat N 0-2147483647\n    put a - 0 0 1 1\n  end\n",
+       "f.txt:2: a repeat makes at most 1000 lines, not 2147483648"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
