@@ -29,12 +29,13 @@
 //       put d$N art/dial_red.svg $X -94 90 90 frames 1-8 clip dial_red
 //     end
 //
-// `repeat NAME A-B` reads the lines up to its `end` once for each whole NAME from A to B, with
-// each `$NAME` in them (in names, paths, numbers or quoted texts) replaced by it; each further
-// `NAME START step STEP` is a variable that starts at START and grows by STEP on each turn,
-// written with as many decimals as START and STEP have. Variables are capitals (N, X, COL2); a $
-// before anything else is kept as it is, as is every $ outside a repeat. A repeat holds `put`,
-// `text` and `label` lines, no `scene`, `clip` or other repeat, and makes at most 1000 lines.
+// `repeat NAME A-B` reads the lines up to its `end` once for each whole NAME from A to B
+// (0 <= A <= B), with each `$NAME` in them (in names, paths, numbers or quoted texts) replaced by
+// it; each further `NAME START step STEP` is a variable that starts at START and grows by STEP on
+// each turn, written with as many decimals as START and STEP have. Variables are capitals (N, X,
+// COL2); a $ before anything else is kept as it is, as is every $ outside a repeat. A repeat holds
+// `put`, `text` and `label` lines, no `scene`, `clip` or other repeat, and makes at most 1000
+// lines.
 // Errors name the written line the bad one was made from.
 #pragma once
 
