@@ -3,21 +3,21 @@
 // The three games differ only in these data; the engine's code is shared.
 #pragma once
 
-#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/clip_kind.h"
 #include "engine/var.h"
 #include "runtime/types.h"
 
-namespace runtime {
-class Clip;
-}
-
 namespace engine {
 
-class GameRoot;
+// The sounds the engine itself plays, each a game's `sounds/ID.wav` unless the game names
+// another file.
+inline constexpr const char* kEngineSounds[] = {"button", "click",    "collect", "catch",
+                                                "drop",   "dropfail", "bgsnd"};
 
 // The differences between the games' flows.
 struct FlowStyle {
@@ -40,6 +40,19 @@ struct FlowStyle {
 // The kind of a playing scene, which its entry script shows by the controls it sets.
 enum class SceneKind { Room, CloseUp, Examine };
 
+// An object of a scene shown only while a flag is set (or only while it is not).
+struct ShownWhile {
+  std::string object;
+  std::string flag;
+  bool set = true;
+};
+
+// A control of a room that goes to a scene on a completed tap.
+struct SceneLink {
+  std::string control;
+  std::string to;
+};
+
 // One playing scene ("p" + number) as the engine's entry scripts need it.
 struct SceneSpec {
   SceneKind kind = SceneKind::CloseUp;
@@ -52,6 +65,10 @@ struct SceneSpec {
   std::vector<std::string> items;
   // Close-ups: flags set each time the scene shows (clues seen).
   std::vector<std::string> flags_on_entry;
+  // Objects shown by a flag, each time the scene shows.
+  std::vector<ShownWhile> shown_while;
+  // Rooms: controls that go to another scene on a tap.
+  std::vector<SceneLink> links;
 };
 
 // A main room showing these arrows, with pictures of items that hide once taken.
@@ -94,28 +111,35 @@ struct UseRule {
   int count = 1;
   // Counted set: the counter field (`hittedNum1`, ...).
   std::string counter;
+
+  // The item names the rule accepts: the item, or the set's pieces.
+  std::vector<std::string> pieces() const;
 };
+
+// A rule for one item on its target.
+UseRule single_rule(std::string scene, std::string target, std::string item);
+// A set `base` + 1 .. `base` + `count` counted in `counter`; the target plays on the last one.
+UseRule counted_rule(std::string scene, std::string target, std::string base, int count,
+                     std::string counter);
+// A set `base` + 1 .. `base` + `count` whose target plays once every piece's flag is set.
+UseRule flagged_rule(std::string scene, std::string target, std::string base, int count);
 
 // The look of a game's shared screens and panels.
 struct Theme {
-  std::string title;  // the game's name on its title screen
-  runtime::Color panel = runtime::Color::rgb(0x2a3447);
+  std::string title;  // the game's name on its title screen and its menu card
   runtime::Color ink = runtime::Color::rgb(0xefe2c6);
-  runtime::Color accent = runtime::Color::rgb(0xedae49);
   std::string instructions;  // the text of the instructions screen
   // The title screen's picture in the package, in place of the shared one (empty: shared).
   std::string title_art;
 };
-
-// Attaches a clip's behaviour (frame scripts, handlers) when its scene makes it.
-using ClipBehaviour = std::function<void(runtime::Clip& clip, GameRoot& game)>;
 
 struct GameDefinition {
   std::string name;  // the module name, `Game1` ...
   FlowStyle flow;
   Theme theme;
   std::vector<FieldSpec> fields;
-  // Sound id -> file in the package.
+  // Sound id -> file in the package, for sounds other than the engine's or where an engine
+  // sound's file is not `sounds/ID.wav` (see `sound_files`).
   std::map<std::string, std::string> sounds;
   // Playing scenes by number: "p" + number.
   std::map<int, SceneSpec> scenes;
@@ -132,12 +156,25 @@ struct GameDefinition {
   // Examine views close by a press that then hides `closebtn` (true), or by a click (false).
   bool examine_close_on_press = true;
   std::vector<UseRule> rules;
-  // Behaviours of clips by instance name.
-  std::map<std::string, ClipBehaviour> clips;
-  // Game-specific extras of a room's entry (for example an extra control), by room label.
-  std::map<std::string, std::function<void(GameRoot&)>> room_extras;
+  // The clips with a kind of behaviour, by scene and instance name.
+  std::vector<ClipSpec> clips;
   // The walkthrough text of the `walk` panel.
   std::string walkthrough;
+
+  // A clip of a scene with its kind.
+  void add_clip(std::string scene, std::string path, std::shared_ptr<ClipKind> kind);
+  // A use rule and its target clip, said once: the target's finished test and pieces come from
+  // the rule.
+  void add_target(UseRule rule, InputLock lock, LastFrameWork work);
 };
+
+// Every sound of the game: the engine's, each `sounds/ID.wav` unless the game names another
+// file, and the game's own.
+std::map<std::string, std::string> sound_files(const GameDefinition& def);
+
+// Adds the fields that the game's tables imply and the game has not declared: the `Taken` flag of
+// every item a scene, a clip or an examine view offers, the `Hitted` flag of every item a rule
+// accepts, and the counter of every counted set. Declared fields keep their place.
+void derive_fields(GameDefinition& def);
 
 }  // namespace engine

@@ -82,10 +82,39 @@ GameRoot::GameRoot(Runtime& rt, const GamePackage& package)
     : Clip(rt, "GameRoot", scene_count(package.def) + kInitFrame + 1),
       package_(package),
       var_(package.def.fields),
-      inventory_(std::make_unique<Inventory>(*this)),
-      hud_(std::make_unique<Hud>(*this)),
-      navigator_(std::make_unique<Navigator>(*this)) {
+      pause_(var_.ref<bool>(Var::kPause)),
+      game_score_(var_.ref<std::int64_t>(Var::kGameScore)) {
+  // Every item's flags, looked up once: the items are the fields named NAME + "Taken".
+  constexpr std::string_view kTaken = "Taken";
+  for (const std::string& name : var_.names()) {
+    if (name.size() <= kTaken.size() || !name.ends_with(kTaken)) continue;
+    std::string item = name.substr(0, name.size() - kTaken.size());
+    items_[item] = {var_.ref<bool>(name), var_.ref<bool>(item + "Hitted")};
+  }
+  for (const ClipSpec& c : package.def.clips) kinds_[c.scene][c.path] = c.kind.get();
+  inventory_ = std::make_unique<Inventory>(*this);
+  hud_ = std::make_unique<Hud>(*this);
+  navigator_ = std::make_unique<Navigator>(*this);
+  // The parts call each other only through what is wired here.
+  inventory_->on_pick_up(
+      [this](runtime::DisplayObject& item) { return navigator_->open_examine(item); });
+  inventory_->on_stage_press([this](runtime::Point p) { hud_->stag_press_fun(p); });
+  navigator_->on_offer([this](runtime::DisplayObject& item) { inventory_->add_list_fun(item); });
+  navigator_->on_remove([this](const std::string& name) { inventory_->remove_inv_item(name); });
   build();
+}
+
+const ItemFlags* GameRoot::item_flags(const std::string& item) const {
+  auto it = items_.find(item);
+  return it == items_.end() ? nullptr : &it->second;
+}
+
+void GameRoot::add_list_fun(runtime::DisplayObject& item) {
+  inventory_->add_list_fun(item);
+}
+
+void GameRoot::remove_inv_item(const std::string& name) {
+  inventory_->remove_inv_item(name);
 }
 
 GameRoot::~GameRoot() = default;
@@ -123,7 +152,6 @@ void GameRoot::build() {
   const GameDefinition& d = def();
   const std::string art = package_.engine_art;
   const Theme& theme = d.theme;
-  const int last_play = kInitFrame + scene_count(d);
   add_label("start", kInstructionsFrame);
   add_label("init", kInitFrame);
   for (int k = 1; k <= scene_count(d); ++k) add_label("p" + std::to_string(k), scene_frame(k));
@@ -162,29 +190,20 @@ void GameRoot::build() {
   // The playing scenes, each with the objects of its layout.
   for (int k = 1; k <= scene_count(d); ++k) place_scene(k);
   // Around the playing scenes: the clock, the navigation controls, the bar and the panels.
-  place(runtime::frames(kInitFrame, last_play, [theme](Runtime& rt) {
+  place_on_playing_scenes([this, theme](Runtime& rt) {
     auto clock = rt.make<runtime::DisplayObject>("clock");
     clock->set_paint(runtime::Paint::box({-62, -20, 124, 40}, Color{17, 21, 31, 210},
                                          Color{239, 226, 198, 255}, 2, 12));
     clock->set_position({666, 36});
     clock->set_mouse_enabled(false);
-    clock->add_child(text(rt, "time_txt", {-60, -18, 120, 36}, 24, true, theme.ink, clock_text(0)));
+    auto time = text(rt, "time_txt", {-60, -18, 120, 36}, 24, true, theme.ink, clock_text(0));
+    time_txt_ = time;
+    clock->add_child(time);
     return clock;
-  }));
-  for (std::size_t i = 0; i < 3; ++i) {
-    place(runtime::frames(kInitFrame, last_play, [this, i](Runtime&) {
-      if (i == 0) nav_controls_ = navigator_->make_controls();
-      return i < nav_controls_.size() ? nav_controls_[i] : nullptr;
-    }));
-  }
-  place(
-      runtime::frames(kInitFrame, last_play, [this](Runtime&) { return inventory_->make_bar(); }));
-  for (std::size_t i = 0; i < 4; ++i) {
-    place(runtime::frames(kInitFrame, last_play, [this, i](Runtime&) {
-      if (i == 0) hud_panels_ = hud_->make_panels();
-      return i < hud_panels_.size() ? hud_panels_[i] : nullptr;
-    }));
-  }
+  });
+  for (auto& make : navigator_->controls()) place_on_playing_scenes(make);
+  place_on_playing_scenes([this](Runtime&) { return inventory_->make_bar(); });
+  for (auto& make : hud_->panels()) place_on_playing_scenes(make);
   // The game over.
   place(runtime::frames(gover_frame(), gover_frame(), [art](Runtime& rt) {
     return centred_picture(rt, "gover_bg", art + "screen_gameover.svg", {0, 0, 800, 480}, false);
@@ -195,8 +214,10 @@ void GameRoot::build() {
   place(runtime::frames(gover_frame(), gover_frame(), [](Runtime& rt) {
     return text(rt, "score_label_txt", {250, 182, 300, 30}, 20, false, kDarkInk, "Your score");
   }));
-  place(runtime::frames(gover_frame(), gover_frame(), [](Runtime& rt) {
-    return text(rt, "score_txt", {250, 214, 300, 64}, 48, true, kDarkInk, "");
+  place(runtime::frames(gover_frame(), gover_frame(), [this](Runtime& rt) {
+    auto score = text(rt, "score_txt", {250, 214, 300, 64}, 48, true, kDarkInk, "");
+    score_txt_ = score;
+    return score;
   }));
   place(runtime::frames(gover_frame(), gover_frame(), [art](Runtime& rt) {
     return button(rt, "playAgain", art + "btn_again.svg", {170, 355, 220, 70}, "Play again",
@@ -207,12 +228,13 @@ void GameRoot::build() {
                   kDarkInk);
   }));
   // Over everything: the fade cover, and the tap effect of the playing scenes.
-  place(runtime::frames(1, gover_frame(), [art](Runtime& rt) {
+  place(runtime::frames(1, gover_frame(), [this, art](Runtime& rt) {
     auto cover = centred_picture(rt, "black_mc", art + "fade_cover.svg", {0, 0, 800, 480}, false);
     cover->set_alpha(0);
+    black_mc_ = cover;
     return cover;
   }));
-  place(runtime::frames(kInitFrame, last_play, [this](Runtime&) { return hud_->make_effect(); }));
+  place_on_playing_scenes([this](Runtime&) { return hud_->make_effect(); });
 
   set_frame_script(kTitleFrame, [this](Clip&) { show_title(); });
   set_frame_script(kInstructionsFrame, [this](Clip&) { show_instructions(); });
@@ -226,18 +248,27 @@ void GameRoot::build() {
   set_frame_script(gover_frame(), [this](Clip&) { show_gover(); });
 }
 
+void GameRoot::place_on_playing_scenes(std::function<ObjectPtr(Runtime&)> make) {
+  place(runtime::frames(kInitFrame, kInitFrame + scene_count(def()), std::move(make)));
+}
+
 void GameRoot::place_scene(int k) {
   const std::string label = "p" + std::to_string(k);
   const SceneLayout* scene = package_.layout.scene(label);
   if (scene == nullptr) return;  // a scene with nothing laid out
+  // Each clip the scene makes, at any depth, gets its kind's behaviour before its first frame.
+  ClipMade attach;
+  auto kinds = kinds_.find(label);
+  if (kinds != kinds_.end()) {
+    const auto* by_path = &kinds->second;
+    attach = [this, by_path](const std::string& path, Clip& clip) {
+      auto kind = by_path->find(path);
+      if (kind != by_path->end()) kind->second->attach(clip, *this);
+    };
+  }
   for (const NodeSpec& node : scene->nodes) {
-    place(runtime::frames(scene_frame(k), scene_frame(k), [this, &node](Runtime& rt) {
-      ObjectPtr obj = build_node(rt, node, package_.layout, package_.art_root);
-      auto behaviour = def().clips.find(node.name);
-      if (behaviour != def().clips.end()) {
-        if (auto clip = std::dynamic_pointer_cast<Clip>(obj)) behaviour->second(*clip, *this);
-      }
-      return obj;
+    place(runtime::frames(scene_frame(k), scene_frame(k), [this, &node, attach](Runtime& rt) {
+      return build_node(rt, node, package_.layout, package_.art_root, attach);
     }));
   }
 }
@@ -267,7 +298,7 @@ void GameRoot::go(const std::string& label) {
 void GameRoot::goto_fun(const std::string& label) {
   Runtime& rt = runtime();
   if (def().flow.fade) {
-    if (ObjectPtr cover = find("black_mc")) {
+    if (ObjectPtr cover = black_mc_.lock()) {
       mouse_disable_fun();
       cover->set_alpha(0);
       rt.tween(cover).to(runtime::Prop::Alpha, 1).during(kFadeIn).in(scope()).then([this, cover] {
@@ -348,9 +379,8 @@ void GameRoot::run_init() {
   if (play_scope_ != 0) rt.scopes().destroy(play_scope_);
   play_scope_ = 0;
   time_count_ = 0;
-  if (auto t = std::dynamic_pointer_cast<runtime::TextField>(find("time_txt"))) {
-    t->set_text(clock_text(0));
-  }
+  end_pending_ = 0;
+  if (auto t = time_txt_.lock()) t->set_text(clock_text(0));
   navigator_->build_back_lists();
   navigator_->hide_controls();
   hud_->setup();
@@ -372,11 +402,9 @@ void GameRoot::run_init() {
 }
 
 void GameRoot::timerFun() {
-  if (var_.flag(Var::kPause) || game_end_) return;
+  if (var_.flag(pause_) || game_end_) return;
   time_count_ += 1;
-  if (auto t = std::dynamic_pointer_cast<runtime::TextField>(find("time_txt"))) {
-    t->set_text(clock_text(time_count_));
-  }
+  if (auto t = time_txt_.lock()) t->set_text(clock_text(time_count_));
 }
 
 void GameRoot::goverFunc() {
@@ -384,7 +412,7 @@ void GameRoot::goverFunc() {
   rt.sounds().stop_all();
   rt.scheduler().cancel(timer_int_);
   // Before the first tick the quotient is infinite; its whole value counts as 0.
-  var_.set_number(Var::kGameScore, time_count_ > 0 ? 600000 / time_count_ : 0);
+  var_.set_number(game_score_, time_count_ > 0 ? 600000 / time_count_ : 0);
   game_end_ = true;
   inventory_->removeAllFun();
   // Nothing of the play runs on into the game-over screen.
@@ -393,14 +421,20 @@ void GameRoot::goverFunc() {
   go("gover");
 }
 
+void GameRoot::end_play_after(runtime::Millis ms) {
+  // Once a play: the delay belongs to the play, so leaving the scene does not cancel it, a new
+  // play does, and a clip asking again while it waits asks for nothing more.
+  if (game_end_ || (end_pending_ != 0 && runtime().scheduler().alive(end_pending_))) return;
+  end_pending_ = runtime().delay(
+      ms, [this] { goverFunc(); }, play_scope());
+}
+
 void GameRoot::show_gover() {
   Runtime& rt = runtime();
   stop();
   rt.sounds().stop_all();
   auto show_score = [this] {
-    if (auto t = std::dynamic_pointer_cast<runtime::TextField>(find("score_txt"))) {
-      t->set_text(std::to_string(var_.number(Var::kGameScore)));
-    }
+    if (auto t = score_txt_.lock()) t->set_text(std::to_string(var_.number(game_score_)));
   };
   if (def().flow.gameover_delayed) {
     rt.delay(

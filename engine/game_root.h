@@ -3,12 +3,15 @@
 // navigation, the inventory bar with the use of items, and the heads-up display.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/game.h"
+#include "engine/game_package.h"
 #include "engine/layout.h"
+#include "engine/play_context.h"
 #include "engine/var.h"
 #include "runtime/art.h"
 #include "runtime/runtime.h"
@@ -19,17 +22,7 @@ class Inventory;
 class Hud;
 class Navigator;
 
-// Everything a game module is made of once its package is read.
-struct GamePackage {
-  GameDefinition def;
-  Layout layout;
-  runtime::SoundLibrary sounds;
-  std::string art_root;    // prefix of the layout's art paths
-  std::string engine_art;  // prefix of the engine's shared art (assets/engine/)
-  std::string store_url;   // the maker's page, opened by the more-games buttons
-};
-
-class GameRoot : public runtime::Clip {
+class GameRoot : public runtime::Clip, public PlayContext {
  public:
   static constexpr int kTitleFrame = 1;
   static constexpr int kInstructionsFrame = 2;  // labelled "start"
@@ -40,45 +33,56 @@ class GameRoot : public runtime::Clip {
   ~GameRoot() override;
   const char* kind() const override { return "game"; }
 
-  const GameDefinition& def() const { return package_.def; }
-  const GamePackage& package() const { return package_; }
+  runtime::Runtime& runtime() const override { return Clip::runtime(); }
+  const GameDefinition& def() const override { return package_.def; }
+  const GamePackage& package() const override { return package_; }
   // The pictures of a game's title screen at their laid-out sizes, to get ready before it shows.
   static std::vector<runtime::ArtUse> title_art(const GamePackage& package);
-  Var& var() { return var_; }
+  Var& var() override { return var_; }
+  const ItemFlags* item_flags(const std::string& item) const override;
+  runtime::DisplayObject& stage_root() override { return *this; }
   // The frame of playing scene "p" + k.
   static int scene_frame(int k) { return k + kInitFrame; }
   int gover_frame() const { return total_frames(); }
   // The current scene's label, or "#N" for one without a label.
-  std::string scene_label() const;
+  std::string scene_label() const override;
   // The number k of the current playing scene "pk", or 0.
   int scene_number() const;
 
   // ---- Flow ----
   // Plays a library sound once, 1 ms into it, whatever the sound toggle says.
-  void playSound(const std::string& id);
+  void playSound(const std::string& id) override;
   // Goes to `label` 301 ms from now, through the black fade where the game has one.
   void goto_fun(const std::string& label);
   // Goes to `label` now and stops there.
-  void go(const std::string& label);
+  void go(const std::string& label) override;
   // Ends the game: silence, the clock stops, the score, the bar empties, "gover".
   void goverFunc();
+  // Ends the game `ms` from now, whatever scene shows then; once a play, however often asked.
+  void end_play_after(runtime::Millis ms);
   // The input lock: the root and everything in it take no input while it is on.
-  void mouse_disable_fun();
-  void mouse_enable_fun();
+  void mouse_disable_fun() override;
+  void mouse_enable_fun() override;
   bool input_locked() const { return locked_; }
-  bool gameEnd() const { return game_end_; }
+  bool gameEnd() const override { return game_end_; }
   // 1 while sound is on, 0 while off.
-  int soundStatus() const { return sound_status_; }
-  void set_soundStatus(int s) { sound_status_ = s; }
+  int soundStatus() const override { return sound_status_; }
+  void set_soundStatus(int s) override { sound_status_ = s; }
   // Starts the background music 1 ms into it, 10000 times in a row.
-  void start_music();
+  void start_music() override;
   // Seconds played in this play, and the clock text.
   int timeCount() const { return time_count_; }
   static std::string clock_text(int seconds);
   // Opens the maker's store page; the game stays where it is.
   void goto_links();
   // The scope of the current play: what the play starts ends with it.
-  runtime::ScopeId play_scope();
+  runtime::ScopeId play_scope() override;
+
+  // ---- What the clips call ----
+  // Offers a clip's child item: hidden when already taken, else pressable to collect.
+  void add_list_fun(runtime::DisplayObject& item);
+  // Takes the first item of that name out of the bar; no match does nothing.
+  void remove_inv_item(const std::string& name);
 
   // ---- Parts ----
   Inventory& inventory() { return *inventory_; }
@@ -91,6 +95,8 @@ class GameRoot : public runtime::Clip {
  private:
   void build();
   void place_scene(int k);
+  // Places what `make` makes on every playing scene.
+  void place_on_playing_scenes(std::function<runtime::ObjectPtr(runtime::Runtime&)> make);
   void show_title();
   void show_instructions();
   void run_init();
@@ -100,6 +106,11 @@ class GameRoot : public runtime::Clip {
 
   const GamePackage& package_;
   Var var_;
+  FlagRef pause_;
+  NumberRef game_score_;
+  std::map<std::string, ItemFlags, std::less<>> items_;
+  // The clip kinds of each scene, by the path of their clip in it.
+  std::map<std::string, std::map<std::string, const ClipKind*>> kinds_;
   std::unique_ptr<Inventory> inventory_;
   std::unique_ptr<Hud> hud_;
   std::unique_ptr<Navigator> navigator_;
@@ -110,9 +121,12 @@ class GameRoot : public runtime::Clip {
   runtime::VoiceId bg_snd_ = 0;
   runtime::ResourceId timer_int_ = 0;
   runtime::ScopeId play_scope_ = 0;
-  // The parts' controls of the current stay on the playing scenes, made together.
-  std::vector<runtime::ObjectPtr> nav_controls_;
-  std::vector<runtime::ObjectPtr> hud_panels_;
+  // The pending end of the play, if one was asked for.
+  runtime::ResourceId end_pending_ = 0;
+  // Controls the flow writes to, as last made.
+  std::weak_ptr<runtime::TextField> time_txt_;
+  std::weak_ptr<runtime::TextField> score_txt_;
+  std::weak_ptr<runtime::DisplayObject> black_mc_;
 };
 
 }  // namespace engine

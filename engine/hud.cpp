@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/game_root.h"
+#include "engine/game_package.h"
 #include "engine/pictures.h"
+#include "engine/play_context.h"
 #include "runtime/words.h"
 
 namespace engine {
@@ -132,9 +133,10 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 // The heads-up display's objects and what its handlers do with them.
 struct Hud::State {
-  explicit State(GameRoot& g) : game(g) {}
+  explicit State(PlayContext& g) : game(g), paused(g.var().ref<bool>(Var::kPause)) {}
 
-  GameRoot& game;
+  PlayContext& game;
+  FlagRef paused;
   ObjectPtr walkthrough;
   ObjectPtr walk_bg;
   std::shared_ptr<Clip> mute;
@@ -194,14 +196,14 @@ struct Hud::State {
   // `pause_fun`: pauses the clock under the cover, or resumes; the sound toggle keeps its state.
   void pause_fun() {
     Var& var = game.var();
-    if (!var.flag(Var::kPause)) {
-      var.set_flag(Var::kPause, true);
+    if (!var.flag(paused)) {
+      var.set_flag(paused, true);
       if (pause_mc) pause_mc->set_visible(true);
       slide(walk_bg, Prop::Y, kOptionsHidden, kClose, Ease::QuadOut);
       show_sound(false);
       game.runtime().sounds().stop_all();
     } else {
-      var.set_flag(Var::kPause, false);
+      var.set_flag(paused, false);
       if (pause_mc) pause_mc->set_visible(false);
       if (game.soundStatus() == 1) {
         show_sound(true);
@@ -234,6 +236,10 @@ struct Hud::State {
     game.runtime().mark_changed();
   }
 
+  ObjectPtr make_options_panel(Runtime& rt, const std::string& art);
+  ObjectPtr make_walk_panel(Runtime& rt, const std::string& art, const std::string& text);
+  ObjectPtr make_pause_cover(Runtime& rt, const std::string& art);
+
   // A release anywhere: the thumb stays where it is.
   void stop_following() {
     Runtime& rt = game.runtime();
@@ -245,18 +251,26 @@ struct Hud::State {
   }
 };
 
-Hud::Hud(GameRoot& game) : game_(game), s_(std::make_unique<State>(game)) {}
+Hud::Hud(PlayContext& game) : game_(game), s_(std::make_unique<State>(game)) {}
 
 Hud::~Hud() = default;
 
-std::vector<ObjectPtr> Hud::make_panels() {
-  Runtime& rt = game_.runtime();
+std::vector<std::function<ObjectPtr(Runtime&)>> Hud::panels() {
+  State* s = s_.get();
   const std::string art = game_.package().engine_art;
-  State& s = *s_;
-  s.stop_following();
+  const std::string walkthrough = game_.def().walkthrough;
+  return {[s, art](Runtime& rt) { return s->make_pause_cover(rt, art); },
+          [s, art](Runtime& rt) {
+            s->walkthrough = button(rt, "walkthrough", art + "btn_options.svg", {736, 8, 56, 56});
+            return s->walkthrough;
+          },
+          [s, art](Runtime& rt) { return s->make_options_panel(rt, art); },
+          [s, art, walkthrough](Runtime& rt) { return s->make_walk_panel(rt, art, walkthrough); }};
+}
 
-  s.walkthrough = button(rt, "walkthrough", art + "btn_options.svg", {736, 8, 56, 56});
-
+// The options panel with the sound toggle, pause, close and the walkthrough's button.
+ObjectPtr Hud::State::make_options_panel(Runtime& rt, const std::string& art) {
+  State& s = *this;
   // The options panel: its own origin sits on the stage's, so its y is how far it has dropped.
   s.walk_bg = rt.make<runtime::DisplayObject>("walkBg");
   s.walk_bg->set_paint(Paint::picture(art + "options_panel.svg", kOptionsPanel));
@@ -292,7 +306,14 @@ std::vector<ObjectPtr> Hud::make_panels() {
     s.slide(s.walk_bg, Prop::Y, kOptionsHidden, kClose, Ease::QuadOut);
     s.slide(s.walk, Prop::X, kWalkShown, kOpen, Ease::BounceOut);
   });
+  return s.walk_bg;
+}
 
+// The walkthrough text panel with its scroll bar.
+ObjectPtr Hud::State::make_walk_panel(Runtime& rt, const std::string& art,
+                                      const std::string& text) {
+  State& s = *this;
+  s.stop_following();
   // The walkthrough panel: its own origin sits on the stage's, so its x is how far it has slid.
   s.walk = rt.make<runtime::DisplayObject>("walk");
   s.walk->set_paint(Paint::picture(art + "walk_panel.svg", kWalkPanel));
@@ -303,16 +324,16 @@ std::vector<ObjectPtr> Hud::make_panels() {
                           true, kPanelInk, runtime::Align::Centre, "Walkthrough"));
   // The scroll bar's parts have their origins at their top-left corners: the thumb's y runs
   // from the track's y over the track's height, and the text's top follows the window's.
-  const Rect window{wx + kTextWindow.x, wy + kTextWindow.y, kTextWindow.w, kTextWindow.h};
-  s.window = area(rt, "window", window);
+  const Rect window_box{wx + kTextWindow.x, wy + kTextWindow.y, kTextWindow.w, kTextWindow.h};
+  s.window = area(rt, "window", window_box);
   s.walk->add_child(s.window);
   auto page = rt.make<runtime::DisplayObject>("page");
   page->set_mouse_enabled(false);
   page->set_mouse_children(false);
-  page->set_mask(window);
+  page->set_mask(window_box);
   s.walk->add_child(page);
-  const double text_w = window.w - 2 * kTextPadX;
-  std::vector<std::string> lines = break_lines(game_.def().walkthrough, text_w, kTextSize);
+  const double text_w = window_box.w - 2 * kTextPadX;
+  std::vector<std::string> lines = break_lines(text, text_w, kTextSize);
   const double text_h = static_cast<double>(lines.size()) * kLineHeight * kTextSize + 2 * kTextPadY;
   // The box starts inside the window's edge; the content's height is the box's.
   runtime::TextStyle style;
@@ -320,12 +341,12 @@ std::vector<ObjectPtr> Hud::make_panels() {
   style.color = kPageInk;
   style.wrap = false;
   style.line_height = kLineHeight;
-  auto content =
+  auto field =
       rt.make<runtime::TextField>("content", Rect{kTextPadX, kTextPadY, text_w, text_h}, style);
-  content->set_text(join_lines(lines));
-  content->set_position({window.x, window.y});
-  content->set_mouse_enabled(false);
-  s.content = content;
+  field->set_text(join_lines(lines));
+  field->set_position({window_box.x, window_box.y});
+  field->set_mouse_enabled(false);
+  s.content = field;
   page->add_child(s.content);
   const Rect groove{wx + kGroove.x, wy + kGroove.y, kGroove.w, kGroove.h};
   s.track = area(rt, "track", {groove.x, groove.y, groove.w, groove.h - kThumbHeight});
@@ -344,8 +365,12 @@ std::vector<ObjectPtr> Hud::make_panels() {
     s.slide(s.walk, Prop::X, kWalkHidden, kClose, Ease::QuadOut);
   });
   s.thumb->on(EventType::Press, [&s](runtime::Event& e) { s.thumb_press(e.stage_point); });
+  return s.walk;
+}
 
-  // The pause cover over the whole stage, with its panel in the middle.
+// The pause cover over the whole stage, with its panel in the middle.
+ObjectPtr Hud::State::make_pause_cover(Runtime& rt, const std::string& art) {
+  State& s = *this;
   s.pause_mc = rt.make<runtime::DisplayObject>("pauseMc");
   s.pause_mc->set_paint(Paint::picture(art + "pause_cover.svg", centred(800, 480)));
   s.pause_mc->set_position({400, 240});
@@ -356,10 +381,9 @@ std::vector<ObjectPtr> Hud::make_panels() {
   s.resume_btn->add_child(label(rt, "btn_txt", {-52, -21, 140, 36}, 24, true, kPanelInk,
                                 runtime::Align::Centre, "Resume"));
   s.pause_mc->add_child(s.resume_btn);
-
-  // The options button and its panels stay above the pause cover, so that a paused player can
-  // still reach the sound toggle.
-  return {s.pause_mc, s.walkthrough, s.walk_bg, s.walk};
+  // The options button and its panels stay above the pause cover (`panels` makes them after it),
+  // so that a paused player can still reach the sound toggle.
+  return s.pause_mc;
 }
 
 ObjectPtr Hud::make_effect() {

@@ -2,23 +2,25 @@
 // toggle, pause, the walkthrough text with its scroll bar, the pause cover and the tap effect.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "runtime/runtime.h"
 
 namespace engine {
 
-class GameRoot;
+class PlayContext;
 
 class Hud {
  public:
-  explicit Hud(GameRoot& game);
+  explicit Hud(PlayContext& game);
   ~Hud();
 
-  // `pauseMc` (holding `btn`), `walkthrough`, `walkBg` (holding `mute`, `pauseBtn`, `closeBtn`,
-  // `textBtn`) and `walk` (holding `closeBtn` and the scroll bar `thumb`, `track`, `content`,
-  // `window`), bottom first, as the playing scenes show them.
-  std::vector<runtime::ObjectPtr> make_panels();
+  // What makes `pauseMc` (holding `btn`), `walkthrough`, `walkBg` (holding `mute`, `pauseBtn`,
+  // `closeBtn`, `textBtn`) and `walk` (holding `closeBtn` and the scroll bar `thumb`, `track`,
+  // `content`, `window`), bottom first, as the playing scenes show them.
+  std::vector<std::function<runtime::ObjectPtr(runtime::Runtime&)>> panels();
   // `effect_mc`, the tap effect of 14 frames, which sits above everything and takes no input.
   runtime::ObjectPtr make_effect();
   // "init" steps 3, 4 and 6: hides `pauseMc`, shows the sound toggle's state, and subscribes the
@@ -31,7 +33,7 @@ class Hud {
 
  private:
   struct State;
-  GameRoot& game_;
+  PlayContext& game_;
   std::unique_ptr<State> s_;
 };
 

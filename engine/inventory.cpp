@@ -5,9 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/game_root.h"
-#include "engine/hud.h"
-#include "engine/navigation.h"
+#include "engine/content_error.h"
+#include "engine/game_package.h"
+#include "engine/play_context.h"
 
 namespace engine {
 
@@ -59,11 +59,33 @@ double axis_scale(double a, double b) {
 
 }  // namespace
 
+// A scene's use rule with its names looked up once.
+struct BoundRule {
+  const UseRule* rule = nullptr;
+  NumberRef counter;
+  // The pieces the rule accepts with their `Hitted` flags (a single rule: its one item).
+  std::vector<std::pair<std::string, FlagRef>> pieces;
+};
+
 // The bar's play state, and the handlers that work on it.
 struct Inventory::State {
-  explicit State(GameRoot& g) : game(g) {}
+  explicit State(PlayContext& g) : game(g) {
+    const Var& var = g.var();
+    for (const UseRule& r : g.def().rules) {
+      BoundRule& b = rules[r.scene];
+      if (b.rule != nullptr) continue;  // a scene's first rule is its rule
+      b.rule = &r;
+      if (r.kind == UseRule::Kind::CountedSet) b.counter = var.ref<std::int64_t>(r.counter);
+      for (const std::string& piece : r.pieces()) {
+        b.pieces.emplace_back(piece, var.ref<bool>(piece + "Hitted"));
+      }
+    }
+  }
 
-  GameRoot& game;
+  PlayContext& game;
+  std::map<std::string, BoundRule, std::less<>> rules;
+  std::function<bool(DisplayObject&)> pick_up;
+  std::function<void(Point)> stage_press;
   std::weak_ptr<DisplayObject> bar;    // `invMc`
   std::weak_ptr<DisplayObject> strip;  // `invMc1`, the child `mc` of `invMc`
   std::vector<ObjectPtr> inv_arr;      // oldest first
@@ -89,7 +111,7 @@ struct Inventory::State {
   ObjectPtr the_bar() {
     ObjectPtr b = bar.lock();
     if (!b || b->destroyed()) {
-      b = game.find("invMc");
+      b = game.stage_root().find("invMc");
       bar = b;
     }
     return b;
@@ -120,15 +142,15 @@ struct Inventory::State {
   void taken_fun(const ObjectPtr& item) {
     game.playSound("click");
     later(kCollectAfter, [this] { game.playSound("collect"); });
-    std::string flag = item->name() + "Taken";
-    if (game.var().flag(flag)) return;
+    const ItemFlags* flags = game.item_flags(item->name());
+    if (flags == nullptr || game.var().flag(flags->taken)) return;
     for (Offer& o : offers) {
       if (o.item.lock() == item) {
         item->off(o.press);
         o.press = 0;
       }
     }
-    game.var().set_flag(flag, true);
+    game.var().set_flag(flags->taken, true);
     inv_fun(item);
   }
 
@@ -272,7 +294,7 @@ struct Inventory::State {
     cur_mc = item;
     b->add_child(item);
     item->set_position(b->stage_to_local(pointer));
-    game.navigation().open_examine(*item);
+    if (pick_up) pick_up(*item);
     // Opening a view changes the scene; the item may have to be put back under the pointer.
     item->set_position(b->stage_to_local(rt().stage().pointer()));
     rt().stage().start_drag(item, true);
@@ -320,54 +342,52 @@ struct Inventory::State {
 
   // The current scene's use rule applied to the dropped item; true on a hit.
   bool use_on_target(DisplayObject& item) {
-    std::string scene = game.scene_label();
-    const auto& rules = game.def().rules;
-    auto rule = std::find_if(rules.begin(), rules.end(),
-                             [&](const UseRule& r) { return r.scene == scene; });
-    if (rule == rules.end()) return false;
-    auto target = std::dynamic_pointer_cast<Clip>(game.find(rule->target));
+    auto found = rules.find(game.scene_label());
+    if (found == rules.end()) return false;
+    const BoundRule& bound = found->second;
+    const UseRule& rule = *bound.rule;
+    auto target = std::dynamic_pointer_cast<Clip>(game.stage_root().find(rule.target));
     if (!target || target->destroyed() || target->current_frame() != 1) return false;
     const std::string& name = item.name();
-    std::optional<int> piece;
-    if (rule->kind == UseRule::Kind::Single) {
-      if (name != rule->item) return false;
+    std::size_t piece = 0;
+    if (rule.kind == UseRule::Kind::Single) {
+      if (name != rule.item) return false;
     } else {
-      piece = piece_of(name, rule->item, rule->count);
-      if (!piece) return false;
+      std::optional<int> m = piece_of(name, rule.item, rule.count);
+      if (!m) return false;
+      piece = static_cast<std::size_t>(*m - 1);
     }
     if (!item.stage_bounds().intersects(target->stage_bounds())) return false;
     Var& var = game.var();
-    switch (rule->kind) {
-      case UseRule::Kind::Single:
-        var.set_flag(name + "Hitted", true);
-        target->goto_and_play(2);
-        break;
-      case UseRule::Kind::CountedSet: {
-        std::string m = std::to_string(*piece);
-        var.set_flag(rule->item + m + "Hitted", true);
-        var.set_number(rule->counter, var.number(rule->counter) + 1);
-        if (ObjectPtr placed = target->find(rule->item + m)) placed->set_visible(true);
-        if (var.number(rule->counter) >= rule->count) target->goto_and_play(2);
-        break;
-      }
-      case UseRule::Kind::FlaggedSet: {
-        std::string m = std::to_string(*piece);
-        var.set_flag(rule->item + m + "Hitted", true);
-        if (ObjectPtr placed = target->find(rule->item + m)) placed->set_visible(true);
-        int placed_count = 0;
-        for (int j = 1; j <= rule->count; ++j) {
-          if (var.flag(rule->item + std::to_string(j) + "Hitted")) ++placed_count;
-        }
-        if (placed_count >= rule->count) target->goto_and_play(2);
-        break;
-      }
+    var.set_flag(bound.pieces[piece].second, true);
+    if (rule.kind == UseRule::Kind::Single) {
+      target->goto_and_play(2);
+      return true;
     }
+    // The piece shows in place at once; the target plays on the last one.
+    if (ObjectPtr placed = target->find(name)) placed->set_visible(true);
+    int placed_count = 0;
+    if (rule.kind == UseRule::Kind::CountedSet) {
+      var.set_number(bound.counter, var.number(bound.counter) + 1);
+      placed_count = static_cast<int>(var.number(bound.counter));
+    } else {
+      for (const auto& [p, hitted] : bound.pieces) placed_count += var.flag(hitted) ? 1 : 0;
+    }
+    if (placed_count >= rule.count) target->goto_and_play(2);
     return true;
   }
 };
 
 // Holds the play state of one game's bar.
-Inventory::Inventory(GameRoot& game) : game_(game), s_(std::make_unique<State>(game)) {}
+Inventory::Inventory(PlayContext& game) : game_(game), s_(std::make_unique<State>(game)) {}
+
+void Inventory::on_pick_up(std::function<bool(runtime::DisplayObject& item)> fn) {
+  s_->pick_up = std::move(fn);
+}
+
+void Inventory::on_stage_press(std::function<void(runtime::Point)> fn) {
+  s_->stage_press = std::move(fn);
+}
 
 // Cancels what the bar subscribed on the stage and what it still waits for.
 Inventory::~Inventory() {
@@ -452,10 +472,13 @@ void Inventory::Main() {
     }
   }
   runtime::Stage& stage = rt.stage();
-  GameRoot& game = game_;
   s.stage_handlers = {
       stage.on(
-          EventType::Press, [&game](Event& e) { game.hud().stag_press_fun(e.stage_point); }, play),
+          EventType::Press,
+          [&s](Event& e) {
+            if (s.stage_press) s.stage_press(e.stage_point);
+          },
+          play),
       stage.on(
           EventType::Release, [&s](Event&) { s.reles_fun(); }, play),
       stage.on(
@@ -468,7 +491,12 @@ void Inventory::Main() {
 // Hides an item already taken; otherwise makes it collectable with a press.
 void Inventory::add_list_fun(runtime::DisplayObject& item) {
   State& s = *s_;
-  if (game_.var().flag(item.name() + "Taken")) {
+  const ItemFlags* flags = game_.item_flags(item.name());
+  if (flags == nullptr) {
+    content_error(game_.def().name + ": '" + item.name() + "' is offered but is no item");
+    return;
+  }
+  if (game_.var().flag(flags->taken)) {
     item.set_visible(false);
     return;
   }

@@ -3,6 +3,7 @@
 // scene's use rule.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +12,18 @@
 
 namespace engine {
 
-class GameRoot;
+class PlayContext;
 
 class Inventory {
  public:
-  explicit Inventory(GameRoot& game);
+  explicit Inventory(PlayContext& game);
   ~Inventory();
+
+  // What a press on a bar item may do before its drag starts (open an examine view: true when
+  // it did).
+  void on_pick_up(std::function<bool(runtime::DisplayObject& item)> fn);
+  // What any press on the stage does while a play runs (the tap effect).
+  void on_stage_press(std::function<void(runtime::Point)> fn);
 
   // The bar `invMc` (at the origin, unscaled) with its arrows `Lbtn`, `Rbtn` and its strip `mc`,
   // as the playing scenes show it.
@@ -42,7 +49,7 @@ class Inventory {
 
  private:
   struct State;
-  GameRoot& game_;
+  PlayContext& game_;
   std::unique_ptr<State> s_;
 };
 

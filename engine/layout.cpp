@@ -425,7 +425,8 @@ std::optional<Layout> parse_layout(const std::string& file, std::string_view tex
 }
 
 runtime::ObjectPtr build_node(runtime::Runtime& rt, const NodeSpec& node, const Layout& layout,
-                              const std::string& art_root) {
+                              const std::string& art_root, const ClipMade& made,
+                              const std::string& parent) {
   runtime::ObjectPtr obj;
   const runtime::Rect& r = node.rect;
   runtime::Rect centred{-r.w / 2, -r.h / 2, r.w, r.h};
@@ -435,8 +436,12 @@ runtime::ObjectPtr build_node(runtime::Runtime& rt, const NodeSpec& node, const 
     obj = t;
   } else if (const ClipLayout* c = node.clip.empty() ? nullptr : layout.clip(node.clip)) {
     auto clip = rt.make<runtime::Clip>(node.name, c->frames);
+    const std::string path = parent.empty() ? node.name : parent + "." + node.name;
     for (const auto& [label, frame] : c->labels) clip->add_label(label, frame);
-    for (const NodeSpec& child : c->children) clip->place(placement_of(child, layout, art_root));
+    for (const NodeSpec& child : c->children) {
+      clip->place(placement_of(child, layout, art_root, made, path));
+    }
+    if (made) made(path, *clip);
     obj = clip;
   } else {
     obj = rt.make<runtime::DisplayObject>(node.name);
@@ -449,9 +454,10 @@ runtime::ObjectPtr build_node(runtime::Runtime& rt, const NodeSpec& node, const 
 }
 
 runtime::Placement placement_of(const NodeSpec& node, const Layout& layout,
-                                const std::string& art_root) {
-  return {[&node, &layout, art_root](runtime::Runtime& rt) {
-            return build_node(rt, node, layout, art_root);
+                                const std::string& art_root, const ClipMade& made,
+                                const std::string& parent) {
+  return {[&node, &layout, art_root, made, parent](runtime::Runtime& rt) {
+            return build_node(rt, node, layout, art_root, made, parent);
           },
           node.first, node.last, node.keys};
 }

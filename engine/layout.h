@@ -39,6 +39,7 @@
 // Errors name the written line the bad one was made from.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -93,13 +94,20 @@ struct Layout {
 std::optional<Layout> parse_layout(const std::string& file, std::string_view text,
                                    std::string* error);
 
+// Told of every clip a node builds, at any depth, with its path from the scene (instance names
+// joined by dots), before the clip's first frame runs.
+using ClipMade = std::function<void(const std::string& path, runtime::Clip& clip)>;
+
 // Builds the display object of a node; clip nodes become `runtime::Clip`s with their children
-// placed on their frame ranges. `art_root` is prefixed to art paths.
+// placed on their frame ranges. `art_root` is prefixed to art paths. `parent` is the path of the
+// clip the node sits in (empty for a scene's own objects).
 runtime::ObjectPtr build_node(runtime::Runtime& rt, const NodeSpec& node, const Layout& layout,
-                              const std::string& art_root);
+                              const std::string& art_root, const ClipMade& made = {},
+                              const std::string& parent = {});
 
 // The placement of a node on a clip's timeline (frames `node.first` to `node.last`).
 runtime::Placement placement_of(const NodeSpec& node, const Layout& layout,
-                                const std::string& art_root);
+                                const std::string& art_root, const ClipMade& made = {},
+                                const std::string& parent = {});
 
 }  // namespace engine

@@ -5,9 +5,9 @@
 #include <charconv>
 
 #include "engine/content_error.h"
-#include "engine/game_root.h"
-#include "engine/inventory.h"
+#include "engine/game_package.h"
 #include "engine/pictures.h"
+#include "engine/play_context.h"
 
 namespace engine {
 
@@ -35,11 +35,38 @@ void set_shown(const ObjectPtr& obj, bool shown) {
 
 }  // namespace
 
+// A scene's objects shown by flags, with the flags looked up once.
+struct ShownBy {
+  std::string object;
+  FlagRef flag;
+  bool set = true;
+};
+
 // The controls, the back lists and what the current scene subscribed.
 struct Navigator::State {
-  explicit State(GameRoot& g) : game(g) {}
+  explicit State(PlayContext& g) : game(g) {
+    const Var& var = g.var();
+    for (const auto& [k, spec] : g.def().scenes) {
+      std::vector<ShownBy>& shown = shown_by[k];
+      for (const auto& [picture, item] : spec.taken_pictures) {
+        shown.push_back({picture, var.ref<bool>(item + "Taken"), false});
+      }
+      for (const ShownWhile& w : spec.shown_while) {
+        shown.push_back({w.object, var.ref<bool>(w.flag), w.set});
+      }
+      for (const std::string& flag : spec.flags_on_entry) {
+        entry_flags[k].push_back(var.ref<bool>(flag));
+      }
+    }
+    cframe = var.ref<std::string>(Var::kCframe);
+  }
 
-  GameRoot& game;
+  PlayContext& game;
+  std::map<int, std::vector<ShownBy>> shown_by;
+  std::map<int, std::vector<FlagRef>> entry_flags;
+  TextRef cframe;
+  std::function<void(runtime::DisplayObject&)> offer;
+  std::function<void(const std::string&)> remove;
   ObjectPtr back_btn;
   ObjectPtr left_btn;
   ObjectPtr right_btn;
@@ -91,13 +118,13 @@ struct Navigator::State {
     Var& var = game.var();
     if (const ExamineView* view = view_of_scene(game.scene_label())) {
       if (!view->remove_when_flag.empty() && var.flag(view->remove_when_flag)) {
-        game.inventory().remove_inv_item(view->remove_item);
+        if (remove) remove(view->remove_item);
       } else if (zom) {
         zom->set_visible(true);
       }
     }
     zom.reset();
-    const std::string back_to = var.text(Var::kCframe);
+    const std::string back_to = var.text(cframe);
     if (!back_to.empty()) game.go(back_to);
   }
 
@@ -109,7 +136,7 @@ struct Navigator::State {
     const GameDefinition& def = game.def();
     // The room's hotspots are the scene's objects named "hit" and a number.
     std::vector<ObjectPtr> hotspots;
-    for (const ObjectPtr& child : game.children()) {
+    for (const ObjectPtr& child : game.stage_root().children()) {
       if (number_after(child->name(), "hit") > 0) hotspots.push_back(child);
     }
     for (const ObjectPtr& spot : hotspots) {
@@ -119,10 +146,11 @@ struct Navigator::State {
         // `bgs_fun`: pressed once, the hotspot waits for the room's next entry.
         spot->set_field("num", n);
         auto id = std::make_shared<ResourceId>(0);
-        *id = spot->on(EventType::Press, [this, raw, id, n](runtime::Event&) {
-          raw->off(*id);
-          game.go("p" + std::to_string(n + 3));
-        });
+        *id = spot->on(EventType::Press,
+                       [this, raw, id, to = "p" + std::to_string(n + 3)](runtime::Event&) {
+                         raw->off(*id);
+                         game.go(to);
+                       });
         scene.emplace_back(spot, *id);
       } else {
         spot->set_hand_cursor(true);
@@ -135,42 +163,61 @@ struct Navigator::State {
         scene.emplace_back(spot, id);
       }
     }
-    for (const auto& [picture, item] : entry.taken_pictures) {
-      if (!game.var().flag(item + "Taken")) continue;
-      if (ObjectPtr pic = game.find(picture)) pic->set_visible(false);
+    for (const SceneLink& link : entry.links) {
+      ObjectPtr control = game.stage_root().find(link.control);
+      if (!control) continue;
+      control->set_hand_cursor(true);
+      const std::string to = link.to;
+      ResourceId id = control->on(EventType::Click, [this, to](runtime::Event&) { game.go(to); });
+      scene.emplace_back(control, id);
     }
-    auto extra = def.room_extras.find(label);
-    if (extra != def.room_extras.end() && extra->second) extra->second(game);
+  }
+
+  // Shows and hides the scene's objects that follow the store, and sets its entry flags.
+  void follow_store(int k) {
+    Var& var = game.var();
+    for (const ShownBy& s : shown_by[k]) {
+      if (ObjectPtr obj = game.stage_root().find(s.object)) {
+        obj->set_visible(var.flag(s.flag) == s.set);
+      }
+    }
+  }
+  void set_entry_flags(int k) {
+    for (FlagRef f : entry_flags[k]) game.var().set_flag(f, true);
   }
 
   // A close-up's entry: the back button, its items offered, its flags set.
-  void enter_close_up(const std::string& label, const SceneSpec& entry) {
+  void enter_close_up(int k, const std::string& label, const SceneSpec& entry) {
     set_shown(left_btn, false);
     set_shown(right_btn, false);
     set_shown(back_btn, true);
     for (const std::string& name : entry.items) {
-      ObjectPtr item = game.find(name);
+      ObjectPtr item = game.stage_root().find(name);
       if (!item) {
         content_error(game.def().name + ": scene " + label + " has no item '" + name + "'");
         continue;
       }
-      game.inventory().add_list_fun(*item);
+      if (offer) offer(*item);
     }
-    for (const std::string& flag : entry.flags_on_entry) game.var().set_flag(flag, true);
+    set_entry_flags(k);
   }
 
   // An examine view's entry: its flags set first (a clue read counts even if the view is closed
   // at once), then no arrows and no back button, only its close control.
-  void enter_examine(const std::string& label, const SceneSpec& entry) {
-    for (const std::string& flag : entry.flags_on_entry) game.var().set_flag(flag, true);
+  void enter_examine(int k, const std::string& label) {
+    set_entry_flags(k);
     set_shown(left_btn, false);
     set_shown(right_btn, false);
     set_shown(back_btn, false);
-    ObjectPtr close = game.find("closebtn");
+    ObjectPtr close = game.stage_root().find("closebtn");
     if (!close) {
       content_error(game.def().name + ": examine view " + label + " has no 'closebtn'");
       return;
     }
+    // The close control wears the engine's own picture.
+    close->set_paint(
+        runtime::Paint::picture(game.package().engine_art + "btn_close.svg", centred(56, 56)));
+    close->set_hand_cursor(true);
     runtime::DisplayObject* raw = close.get();
     if (game.def().examine_close_on_press) {
       // `closebtn_func`: the control goes away with its handler before the view closes.
@@ -190,18 +237,30 @@ struct Navigator::State {
   }
 };
 
-Navigator::Navigator(GameRoot& game) : game_(game), s_(std::make_unique<State>(game)) {}
+Navigator::Navigator(PlayContext& game) : game_(game), s_(std::make_unique<State>(game)) {}
 
 Navigator::~Navigator() = default;
 
-std::vector<ObjectPtr> Navigator::make_controls() {
-  Runtime& rt = game_.runtime();
+void Navigator::on_offer(std::function<void(runtime::DisplayObject& item)> fn) {
+  s_->offer = std::move(fn);
+}
+
+void Navigator::on_remove(std::function<void(const std::string& name)> fn) {
+  s_->remove = std::move(fn);
+}
+
+std::vector<std::function<ObjectPtr(Runtime&)>> Navigator::controls() {
   const std::string art = game_.package().engine_art;
-  State& s = *s_;
-  s.back_btn = centred_picture(rt, "back_btn", art + "btn_back.svg", {8, 340, 64, 64}, true);
-  s.left_btn = centred_picture(rt, "left_btn", art + "btn_left.svg", {0, 190, 48, 96}, true);
-  s.right_btn = centred_picture(rt, "right_btn", art + "btn_right.svg", {752, 190, 48, 96}, true);
-  return {s.back_btn, s.left_btn, s.right_btn};
+  State* s = s_.get();
+  auto control = [art, s](ObjectPtr State::*slot, const char* name, const char* picture, Rect r) {
+    return [=](Runtime& rt) -> ObjectPtr {
+      s->*slot = centred_picture(rt, name, art + picture, r, true);
+      return s->*slot;
+    };
+  };
+  return {control(&State::back_btn, "back_btn", "btn_back.svg", {8, 340, 64, 64}),
+          control(&State::left_btn, "left_btn", "btn_left.svg", {0, 190, 48, 96}),
+          control(&State::right_btn, "right_btn", "btn_right.svg", {752, 190, 48, 96})};
 }
 
 void Navigator::build_back_lists() {
@@ -247,12 +306,13 @@ void Navigator::enter_scene(int k) {
       s.enter_room(label, it->second);
       break;
     case SceneKind::CloseUp:
-      s.enter_close_up(label, it->second);
+      s.enter_close_up(k, label, it->second);
       break;
     case SceneKind::Examine:
-      s.enter_examine(label, it->second);
+      s.enter_examine(k, label);
       break;
   }
+  s.follow_store(k);
 }
 
 bool Navigator::open_examine(runtime::DisplayObject& item) {
@@ -263,7 +323,7 @@ bool Navigator::open_examine(runtime::DisplayObject& item) {
     if (std::find(view.items.begin(), view.items.end(), item.name()) == view.items.end()) continue;
     s.zom = item.shared_from_this();
     item.set_visible(false);
-    game_.var().set_text(Var::kCframe, here);
+    game_.var().set_text(s.cframe, here);
     game_.go(view.label);
     return true;
   }

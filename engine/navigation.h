@@ -2,6 +2,7 @@
 // examine views opened from the inventory bar and closed by their close rule.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,15 +11,19 @@
 
 namespace engine {
 
-class GameRoot;
+class PlayContext;
 
 class Navigator {
  public:
-  explicit Navigator(GameRoot& game);
+  explicit Navigator(PlayContext& game);
   ~Navigator();
 
-  // `back_btn`, `left_btn` and `right_btn`, as the playing scenes show them.
-  std::vector<runtime::ObjectPtr> make_controls();
+  // How a close-up offers its items and how closing an examine view takes one out of the bar.
+  void on_offer(std::function<void(runtime::DisplayObject& item)> fn);
+  void on_remove(std::function<void(const std::string& name)> fn);
+
+  // What makes `back_btn`, `left_btn` and `right_btn`, as the playing scenes show them.
+  std::vector<std::function<runtime::ObjectPtr(runtime::Runtime&)>> controls();
   // "init" step 2: the back lists `bg1Array` to `bg3Array`, built anew.
   void build_back_lists();
   // "init" step 3: hides `back_btn`, `left_btn` and `right_btn`.
@@ -35,7 +40,7 @@ class Navigator {
 
  private:
   struct State;
-  GameRoot& game_;
+  PlayContext& game_;
   std::unique_ptr<State> s_;
 };
 

@@ -9,10 +9,6 @@ namespace engine {
 
 namespace {
 
-// The sounds the engine itself plays.
-const char* const kEngineSounds[] = {"button", "click",    "collect", "catch",
-                                     "drop",   "dropfail", "bgsnd"};
-
 // The pictures of the shared look; a package's own look/ folder replaces them all.
 const char* const kLookArt[] = {
     "btn_again.svg",       "btn_back.svg",        "btn_close.svg",           "btn_left.svg",
@@ -79,33 +75,45 @@ bool scene_has(const Layout& layout, const std::string& label, const std::string
   return false;
 }
 
-// Whether a clip layout placed in the scene holds a child of that name.
-bool scene_clip_has(const Layout& layout, const std::string& label, const std::string& clip_name,
-                    const std::string& child) {
+// The clip layout at `path` in a scene (instance names joined by dots), or null.
+const ClipLayout* clip_at(const Layout& layout, const std::string& label, const std::string& path) {
   const SceneLayout* s = layout.scene(label);
-  if (s == nullptr) return false;
-  for (const NodeSpec& n : s->nodes) {
-    if (n.name != clip_name || n.clip.empty()) continue;
-    if (const ClipLayout* c = layout.clip(n.clip)) {
-      for (const NodeSpec& k : c->children) {
-        if (k.name == child) return true;
-      }
+  if (s == nullptr) return nullptr;
+  const std::vector<NodeSpec>* nodes = &s->nodes;
+  const ClipLayout* at = nullptr;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t dot = path.find('.', start);
+    std::string part = path.substr(start, dot == std::string::npos ? dot : dot - start);
+    const NodeSpec* found = nullptr;
+    for (const NodeSpec& n : *nodes) {
+      if (n.name == part && !n.clip.empty()) found = &n;
     }
+    at = found != nullptr ? layout.clip(found->clip) : nullptr;
+    if (at == nullptr) return nullptr;
+    if (dot == std::string::npos) break;
+    nodes = &at->children;
+    start = dot + 1;
   }
-  return false;
+  return at;
 }
 
 }  // namespace
 
-std::vector<std::string> check_game(const GameDefinition& def, const Layout& layout,
+std::vector<std::string> check_game(GameDefinition& def, const Layout& layout,
                                     const runtime::SoundLibrary& sounds) {
   std::vector<std::string> faults;
+  derive_fields(def);
   Var var(def.fields);
   auto fault = [&](const std::string& scene, const std::string& what) {
     faults.push_back(def.name + ": " + (scene.empty() ? "" : "scene " + scene + ": ") + what);
   };
-  auto need_field = [&](const std::string& scene, const std::string& field) {
-    if (!var.has(field)) fault(scene, "the state store has no field '" + field + "'");
+  auto need_flag = [&](const std::string& scene, const std::string& field) {
+    if (!var.ref<bool>(field).valid()) fault(scene, "the state store has no flag '" + field + "'");
+  };
+  auto need_number = [&](const std::string& scene, const std::string& field) {
+    if (!var.ref<std::int64_t>(field).valid())
+      fault(scene, "the state store has no whole number '" + field + "'");
   };
   for (const char* id : kEngineSounds) {
     if (sounds.find(id) == nullptr)
@@ -127,14 +135,25 @@ std::vector<std::string> check_game(const GameDefinition& def, const Layout& lay
     std::string label = "p" + std::to_string(k);
     for (const std::string& item : scene.items) {
       if (!scene_has(layout, label, item)) fault(label, "the layout has no item '" + item + "'");
-      need_field(label, item + "Taken");
+      need_flag(label, item + "Taken");
     }
     for (const auto& [picture, item] : scene.taken_pictures) {
       if (!scene_has(layout, label, picture))
         fault(label, "the layout has no picture '" + picture + "'");
-      need_field(label, item + "Taken");
+      need_flag(label, item + "Taken");
     }
-    for (const std::string& flag : scene.flags_on_entry) need_field(label, flag);
+    for (const std::string& flag : scene.flags_on_entry) need_flag(label, flag);
+    for (const ShownWhile& w : scene.shown_while) {
+      if (!scene_has(layout, label, w.object))
+        fault(label, "the layout has no object '" + w.object + "'");
+      need_flag(label, w.flag);
+    }
+    for (const SceneLink& link : scene.links) {
+      if (!scene_has(layout, label, link.control))
+        fault(label, "the layout has no control '" + link.control + "'");
+      if (!known_scene(link.to))
+        fault(label, link.control + " leads to '" + link.to + "', which is no scene");
+    }
   }
   for (const auto& [room, table] : def.hotspots) {
     for (const auto& [number, target] : table) {
@@ -151,24 +170,27 @@ std::vector<std::string> check_game(const GameDefinition& def, const Layout& lay
   for (const ExamineView& v : def.examine_views) {
     if (!known_scene(v.label)) fault(v.label, "the examine view is no scene");
     if (!scene_has(layout, v.label, "closebtn")) fault(v.label, "the layout has no 'closebtn'");
-    if (!v.remove_when_flag.empty()) need_field(v.label, v.remove_when_flag);
+    if (!v.remove_when_flag.empty()) need_flag(v.label, v.remove_when_flag);
   }
   for (const UseRule& r : def.rules) {
     if (!scene_has(layout, r.scene, r.target)) {
       fault(r.scene, "the layout has no target '" + r.target + "'");
     }
-    if (r.kind == UseRule::Kind::Single) {
-      need_field(r.scene, r.item + "Hitted");
+    for (const std::string& piece : r.pieces()) need_flag(r.scene, piece + "Hitted");
+    if (r.kind == UseRule::Kind::CountedSet) need_number(r.scene, r.counter);
+  }
+  // Each clip kind checks the names its data holds, and keeps their handles.
+  for (ClipSpec& c : def.clips) {
+    const ClipLayout* clip = clip_at(layout, c.scene, c.path);
+    if (clip == nullptr) {
+      fault(c.scene, "the layout has no clip '" + c.path + "'");
       continue;
     }
-    if (r.kind == UseRule::Kind::CountedSet) need_field(r.scene, r.counter);
-    for (int m = 1; m <= r.count; ++m) {
-      std::string piece = r.item + std::to_string(m);
-      need_field(r.scene, piece + "Hitted");
-      if (!scene_clip_has(layout, r.scene, r.target, piece)) {
-        fault(r.scene, "the target '" + r.target + "' has no piece '" + piece + "'");
-      }
-    }
+    KindBinder binder(
+        var, layout, *clip,
+        [&](const std::string& what) { fault(c.scene, "clip " + c.path + ": " + what); },
+        known_scene);
+    c.kind->bind(binder);
   }
   return faults;
 }
@@ -186,7 +208,7 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
   }
   auto layout = parse_layout(layout_file, text, error);
   if (!layout) return nullptr;
-  for (const auto& [id, file] : def.sounds) {
+  for (const auto& [id, file] : sound_files(def)) {
     std::string path = dir + file;
     auto duration = runtime::wav_duration(path);
     if (!duration) {
@@ -201,8 +223,9 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
     *error = fault;
     return nullptr;
   }
-  std::vector<std::string> faults;
-  if (place.check) faults = check_game(def, *layout, package->sounds);
+  // A draft's faults are let through, but its clips are bound all the same.
+  std::vector<std::string> faults = check_game(def, *layout, package->sounds);
+  if (!place.check) faults.clear();
   if (!faults.empty()) {
     *error = faults.front();
     for (std::size_t i = 1; i < faults.size(); ++i) *error += "\n" + faults[i];

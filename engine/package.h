@@ -26,10 +26,11 @@ struct PackagePlace {
 std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const PackagePlace& place,
                                                std::string* error);
 
-// The faults of a game's data against its layout: scenes, hotspots, items, targets, sounds and
-// state-store fields that are named but not there. Each line names the game, the scene and the
-// name. Empty when all is well.
-std::vector<std::string> check_game(const GameDefinition& def, const Layout& layout,
+// The faults of a game's data against its layout: scenes, hotspots, items, targets, clips,
+// sounds and state-store fields that are named but not there. Each line names the game, the scene
+// (and the clip) and the name. Empty when all is well. Binds every clip kind's names to their
+// handles on the way, so a game's clips work only once this has run.
+std::vector<std::string> check_game(GameDefinition& def, const Layout& layout,
                                     const runtime::SoundLibrary& sounds);
 
 }  // namespace engine

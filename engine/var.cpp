@@ -94,6 +94,53 @@ std::optional<FieldValue> Var::value(std::string_view name) const {
   return values_[it->second];
 }
 
+template <class T>
+FieldRef<T> Var::ref(std::string_view name) const {
+  auto it = index_.find(name);
+  if (it == index_.end() || !std::holds_alternative<T>(values_[it->second])) return {};
+  return FieldRef<T>(it->second);
+}
+template FlagRef Var::ref<bool>(std::string_view) const;
+template NumberRef Var::ref<std::int64_t>(std::string_view) const;
+template TextRef Var::ref<std::string>(std::string_view) const;
+
+template <class T>
+T* Var::at(FieldRef<T> f) {
+  if (f.index_ >= values_.size()) {
+    content_error("a handle names no field of the state store");
+    return nullptr;
+  }
+  return std::get_if<T>(&values_[f.index_]);
+}
+
+bool Var::flag(FlagRef f) const {
+  const bool* v = at(f);
+  return v != nullptr && *v;
+}
+
+void Var::set_flag(FlagRef f, bool v) {
+  if (bool* s = at(f)) *s = v;
+}
+
+std::int64_t Var::number(NumberRef n) const {
+  const std::int64_t* v = at(n);
+  return v != nullptr ? *v : 0;
+}
+
+void Var::set_number(NumberRef n, std::int64_t v) {
+  if (std::int64_t* s = at(n)) *s = v;
+}
+
+const std::string& Var::text(TextRef t) const {
+  static const std::string kEmpty;
+  const std::string* v = at(t);
+  return v != nullptr ? *v : kEmpty;
+}
+
+void Var::set_text(TextRef t, std::string v) {
+  if (std::string* s = at(t)) *s = std::move(v);
+}
+
 void Var::resetVar() {
   values_ = initial_;
 }

@@ -20,6 +20,24 @@ struct FieldSpec {
   FieldValue initial;
 };
 
+// A handle of one field of type T, looked up once by name (`Var::ref`). It is good for every
+// store made from the same list of fields; an empty handle names no field.
+template <class T>
+class FieldRef {
+ public:
+  FieldRef() = default;
+  bool valid() const { return index_ != kNone; }
+
+ private:
+  friend class Var;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  explicit FieldRef(std::size_t i) : index_(i) {}
+  std::size_t index_ = kNone;
+};
+using FlagRef = FieldRef<bool>;
+using NumberRef = FieldRef<std::int64_t>;
+using TextRef = FieldRef<std::string>;
+
 // Text of a value as scripts and dumps show it: true/false, a number, a quoted text.
 std::string format_value(const FieldValue& v);
 
@@ -45,6 +63,18 @@ class Var {
   // The value of a field, or nothing when the store has no such field (no content error).
   std::optional<FieldValue> value(std::string_view name) const;
 
+  // The handle of a field of type T, or an empty one when there is none of that name and type
+  // (no content error: the caller reports it with what it knows of where the name came from).
+  template <class T>
+  FieldRef<T> ref(std::string_view name) const;
+  // Fields through their handles; an empty handle is a content error.
+  bool flag(FlagRef f) const;
+  void set_flag(FlagRef f, bool v);
+  std::int64_t number(NumberRef n) const;
+  void set_number(NumberRef n, std::int64_t v);
+  const std::string& text(TextRef t) const;
+  void set_text(TextRef t, std::string v);
+
   // Every field back to its initial value.
   void resetVar();
 
@@ -60,6 +90,13 @@ class Var {
     return const_cast<T*>(static_cast<const Var*>(this)->slot<T>(name));
   }
   void add(const FieldSpec& f);
+  // The slot of a handle, or null after reporting an empty or foreign handle.
+  template <class T>
+  T* at(FieldRef<T> f);
+  template <class T>
+  const T* at(FieldRef<T> f) const {
+    return const_cast<Var*>(this)->at(f);
+  }
 
   std::vector<std::string> names_;
   std::vector<FieldValue> initial_;

@@ -3,76 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/clips.h"
+#include "engine/kinds.h"
 
 namespace games {
 
+using engine::counted_rule;
+using engine::DialSpec;
 using engine::GameDefinition;
+using engine::lock_to;
+using engine::offers;
 using engine::SceneKind;
-using engine::TargetClip;
-using engine::UseRule;
-
-namespace {
-
-UseRule single(const std::string& scene, const std::string& target, const std::string& item) {
-  UseRule r;
-  r.kind = UseRule::Kind::Single;
-  r.scene = scene;
-  r.target = target;
-  r.item = item;
-  return r;
-}
-
-UseRule counted(const std::string& scene, const std::string& target, const std::string& base,
-                int count, const std::string& counter) {
-  UseRule r;
-  r.kind = UseRule::Kind::CountedSet;
-  r.scene = scene;
-  r.target = target;
-  r.item = base;
-  r.count = count;
-  r.counter = counter;
-  return r;
-}
-
-// A one-piece target: done once its item is used; locked from frame 2 to `off`.
-TargetClip one_piece(const std::string& item, int off) {
-  TargetClip t;
-  t.done_flag = item + "Hitted";
-  t.lock_off = off;
-  return t;
-}
-
-// A set target: done once its counter reaches the count; its slots show the placed pieces.
-TargetClip set_of(const std::string& base, int count, const std::string& counter, int off) {
-  TargetClip t;
-  t.counter = counter;
-  t.count = count;
-  t.piece_base = base;
-  t.pieces = count;
-  t.lock_off = off;
-  return t;
-}
-
-void add_fields(GameDefinition& d) {
-  std::vector<std::string> taken = {"rect1",   "rect2",   "rect3",   "rect4",   "paper1", "round1",
-                                    "round2",  "round3",  "cap1",    "star1",   "star2",  "circle1",
-                                    "circle2", "circle3", "circle4", "circle5", "key1",   "key2",
-                                    "key3",    "hammer1", "ring1"};
-  for (const std::string& item : taken) d.fields.push_back({item + "Taken", false});
-  std::vector<std::string> used = {"key1",    "key2",    "key3",    "hammer1", "ring1",
-                                   "rect1",   "rect2",   "rect3",   "rect4",   "round1",
-                                   "round2",  "round3",  "star1",   "star2",   "circle1",
-                                   "circle2", "circle3", "circle4", "circle5"};
-  for (const std::string& item : used) d.fields.push_back({item + "Hitted", false});
-  for (int k = 1; k <= 4; ++k)
-    d.fields.push_back({"hittedNum" + std::to_string(k), std::int64_t{0}});
-  for (int k = 1; k <= 3; ++k) d.fields.push_back({"clueseen" + std::to_string(k), false});
-  for (int k = 1; k <= 3; ++k) d.fields.push_back({"coloropen" + std::to_string(k), false});
-  d.fields.push_back({"tf2", false});
-}
-
-}  // namespace
+using engine::sets;
+using engine::single_rule;
 
 GameDefinition game1() {
   GameDefinition d;
@@ -85,10 +27,11 @@ GameDefinition game1() {
       "You are locked in a wooden-panelled study. Tap what you see to look closer, tap items to "
       "put them in your bar, and drag them onto where they belong. Some things in the bar can be "
       "read: tap them. Dials open only once you have found their clue. Escape as fast as you can.";
-  add_fields(d);
-  for (const char* id : {"button", "click", "collect", "catch", "drop", "dropfail", "bgsnd"}) {
-    d.sounds[id] = std::string("sounds/") + id + ".wav";
-  }
+  // The flags and counters the tables do not imply; each item's Taken and Hitted flags and the
+  // sets' counters follow from the scenes, clips and rules below.
+  for (int k = 1; k <= 3; ++k) d.fields.push_back({"clueseen" + std::to_string(k), false});
+  for (int k = 1; k <= 3; ++k) d.fields.push_back({"coloropen" + std::to_string(k), false});
+  d.fields.push_back({"tf2", false});
 
   // Rooms, close-ups and examine views; scenes 4 and 28 are never shown.
   d.scenes[1] = engine::room_scene(
@@ -100,11 +43,11 @@ GameDefinition game1() {
       true, false,
       {{"round2", "round2"}, {"cap1", "cap1"}, {"circle4", "circle4"}, {"rect2", "rect2"}});
   d.scenes[4] = engine::close_up_scene();
-  const std::pair<int, const char*> offers[] = {
+  const std::pair<int, const char*> scene_offers[] = {
       {5, "rect1"}, {6, "rect2"},  {7, "rect3"},  {8, "rect4"},    {11, "paper1"}, {16, "round2"},
       {18, "cap1"}, {21, "star1"}, {22, "star2"}, {24, "circle4"}, {25, "circle5"}};
   for (int k = 5; k <= 27; ++k) d.scenes[k] = engine::close_up_scene();
-  for (const auto& [k, item] : offers) d.scenes[k] = engine::close_up_scene({item});
+  for (const auto& [k, item] : scene_offers) d.scenes[k] = engine::close_up_scene({item});
   d.scenes[28] = engine::close_up_scene();
   d.scenes[29].kind = SceneKind::Examine;
   d.scenes[29].flags_on_entry = {"clueseen2"};
@@ -126,49 +69,38 @@ GameDefinition game1() {
   d.examine_views.push_back({"p30", {"cap1"}, "ring1Taken", "cap1"});
   d.examine_close_on_press = true;
 
-  d.rules = {single("p13", "anim2", "key1"),
-             single("p14", "anim3", "hammer1"),
-             single("p19", "anim5", "ring1"),
-             single("p20", "anim6", "key2"),
-             single("p27", "anim9", "key3"),
-             counted("p9", "anim1", "rect", 4, "hittedNum1"),
-             counted("p17", "anim4", "round", 3, "hittedNum2"),
-             counted("p23", "anim7", "star", 2, "hittedNum3"),
-             counted("p26", "anim8", "circle", 5, "hittedNum4")};
+  // The nine targets with their use rules.
+  d.add_target(single_rule("p13", "anim2", "key1"), lock_to(8), offers({"hammer1"}));
+  d.add_target(single_rule("p14", "anim3", "hammer1"), lock_to(50), sets("clueseen3"));
+  d.add_target(single_rule("p19", "anim5", "ring1"), lock_to(44), offers({"key2"}));
+  d.add_target(single_rule("p20", "anim6", "key2"), lock_to(15), offers({"circle2"}));
+  d.add_target(single_rule("p27", "anim9", "key3"), lock_to(38), engine::ends_game());
+  d.add_target(counted_rule("p9", "anim1", "rect", 4, "hittedNum1"), {}, sets("clueseen1"));
+  d.add_target(counted_rule("p17", "anim4", "round", 3, "hittedNum2"), lock_to(7),
+               offers({"circle1"}));
+  d.add_target(counted_rule("p23", "anim7", "star", 2, "hittedNum3"), lock_to(7),
+               offers({"circle3"}));
+  d.add_target(counted_rule("p26", "anim8", "circle", 5, "hittedNum4"), lock_to(7),
+               offers({"key3"}));
 
-  TargetClip anim2 = one_piece("key1", 8);
-  anim2.offer = "hammer1";
-  TargetClip anim3 = one_piece("hammer1", 50);
-  anim3.sets = "clueseen3";
-  TargetClip anim5 = one_piece("ring1", 44);
-  anim5.offer = "key2";
-  TargetClip anim6 = one_piece("key2", 15);
-  anim6.offer = "circle2";
-  TargetClip anim9 = one_piece("key3", 38);
-  anim9.ends_game = true;
-  TargetClip anim1 = set_of("rect", 4, "hittedNum1", 0);
-  anim1.sets = "clueseen1";
-  TargetClip anim4 = set_of("round", 3, "hittedNum2", 7);
-  anim4.offer = "circle1";
-  TargetClip anim7 = set_of("star", 2, "hittedNum3", 7);
-  anim7.offer = "circle3";
-  TargetClip anim8 = set_of("circle", 5, "hittedNum4", 7);
-  anim8.offer = "key3";
-  d.clips["anim1"] = engine::target_clip(anim1);
-  d.clips["anim2"] = engine::target_clip(anim2);
-  d.clips["anim3"] = engine::target_clip(anim3);
-  d.clips["anim4"] = engine::target_clip(anim4);
-  d.clips["anim5"] = engine::target_clip(anim5);
-  d.clips["anim6"] = engine::target_clip(anim6);
-  d.clips["anim7"] = engine::target_clip(anim7);
-  d.clips["anim8"] = engine::target_clip(anim8);
-  d.clips["anim9"] = engine::target_clip(anim9);
-  d.clips["dial1"] = engine::dial_puzzle({{3, 4, 2, 5}, "clueseen1", "coloropen1", "", "round3"});
-  d.clips["dial2"] =
-      engine::dial_puzzle({{1, 2, 3, 4}, "clueseen2", "coloropen2", "paper1", "key1"});
-  d.clips["dial3"] = engine::dial_puzzle({{4, 2, 1}, "clueseen3", "coloropen3", "", "round1"});
-  d.clips["box1"] = engine::tap_box({"box2", "tf2", "ring1"});
-  d.clips["closebtn"] = engine::close_button;
+  // The three dial puzzles and the box in the cap.
+  auto dial = [](std::vector<int> solution, const char* clue, const char* solved,
+                 const char* removes, const char* item) {
+    DialSpec s;
+    s.solution = std::move(solution);
+    s.clue = clue;
+    s.solved = solved;
+    s.removes = removes;
+    s.lock = lock_to(7);
+    s.work = offers({item});
+    return engine::clip_kind(std::move(s));
+  };
+  d.add_clip("p10", "dial1", dial({3, 4, 2, 5}, "clueseen1", "coloropen1", "", "round3"));
+  d.add_clip("p12", "dial2", dial({1, 2, 3, 4}, "clueseen2", "coloropen2", "paper1", "key1"));
+  d.add_clip("p15", "dial3", dial({4, 2, 1}, "clueseen3", "coloropen3", "", "round1"));
+  d.add_clip(
+      "p30", "box1",
+      engine::clip_kind(engine::TapSpec{"box2", true, "tf2", lock_to(22), offers({"ring1"})}));
 
   d.walkthrough =
       "The way out of the study, step by step.\n\n"
@@ -195,6 +127,7 @@ GameDefinition game1() {
       "7. Take the violet ring from the vase (first room) and the blue one from the desk lamp "
       "(third room). Put all five rings on the ring stand on the desk of the third room: it "
       "gives the last key. Use it on the exit door of the second room.";
+  engine::derive_fields(d);
   return d;
 }
 

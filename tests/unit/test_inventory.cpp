@@ -7,6 +7,7 @@
 
 #include "engine/game_root.h"
 #include "engine/inventory.h"
+#include "engine/kinds.h"
 #include "runtime/runtime.h"
 
 namespace engine {
@@ -53,12 +54,6 @@ clip altar 3
 constexpr int kVisible = 4;
 const std::vector<std::string> kItems = {"key1", "gem1", "gem2", "gem3", "star1", "star2", "coin1"};
 
-// A target clip: stopped on frame 1 and on its last frame.
-void stops_on_first_and_last(Clip& clip, GameRoot&) {
-  clip.set_frame_script(1, [](Clip& c) { c.stop(); });
-  clip.set_frame_script(clip.total_frames(), [](Clip& c) { c.stop(); });
-}
-
 GamePackage make_package() {
   GamePackage pkg;
   std::string error;
@@ -89,7 +84,10 @@ GamePackage make_package() {
       {UseRule::Kind::CountedSet, "p3", "chest", "gem", 3, "hittedNum1"},
       {UseRule::Kind::FlaggedSet, "p4", "altar", "star", 2, ""},
   };
-  for (const char* target : {"door", "chest", "altar"}) d.clips[target] = stops_on_first_and_last;
+  // Targets that only stop on their first and last frames.
+  d.add_clip("p2", "door", clip_kind(TargetSpec{}));
+  d.add_clip("p3", "chest", clip_kind(TargetSpec{}));
+  d.add_clip("p4", "altar", clip_kind(TargetSpec{}));
   return pkg;
 }
 

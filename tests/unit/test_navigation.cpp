@@ -27,8 +27,10 @@ constexpr const char* kLayout = R"(scene p1
 scene p2
   put wall - 0 0 800 410 static
   put hit4 art/hit4.svg 100 100 100 100
+  put door_pic art/door_pic.svg 500 100 50 50
 scene p3
   put wall - 0 0 800 410 static
+  put hitg art/hitg.svg 300 100 100 100
 scene p4
   put wall - 0 0 800 410 static
   put key1 art/key1.svg 200 200 50 50
@@ -47,13 +49,13 @@ GameDefinition definition() {
   d.name = "NavGame";
   d.fields = {{"key1Taken", false},  {"key2Taken", false}, {"key1Hitted", false},
               {"key2Hitted", false}, {"doorOpen", false},  {"clueseen1", false}};
-  d.scenes[1] = {SceneKind::Room, false, true, {{"key1_pic", "key1"}}, {}, {}};
-  d.scenes[2] = {SceneKind::Room, true, true, {}, {}, {}};
-  d.scenes[3] = {SceneKind::Room, true, false, {}, {}, {}};
-  d.scenes[4] = {SceneKind::CloseUp, false, false, {}, {"key1", "key2"}, {"clueseen1"}};
-  d.scenes[5] = {SceneKind::CloseUp, false, false, {}, {}, {}};
-  d.scenes[6] = {SceneKind::Examine, false, false, {}, {}, {}};
-  d.scenes[7] = {SceneKind::CloseUp, false, false, {}, {}, {}};
+  d.scenes[1] = {SceneKind::Room, false, true, {{"key1_pic", "key1"}}, {}, {}, {}, {}};
+  d.scenes[2] = {SceneKind::Room, true, true, {}, {}, {}, {}, {}};
+  d.scenes[3] = {SceneKind::Room, true, false, {}, {}, {}, {}, {}};
+  d.scenes[4] = {SceneKind::CloseUp, false, false, {}, {"key1", "key2"}, {"clueseen1"}, {}, {}};
+  d.scenes[5] = {SceneKind::CloseUp, false, false, {}, {}, {}, {}, {}};
+  d.scenes[6] = {SceneKind::Examine, false, false, {}, {}, {}, {}, {}};
+  d.scenes[7] = {SceneKind::CloseUp, false, false, {}, {}, {}, {}, {}};
   // hit2 of p1 is in no table.
   d.hotspots["p1"] = {{1, "p4"}};
   d.hotspots["p2"] = {{4, "p5"}};
@@ -211,15 +213,28 @@ TEST_F(NavigationTest, RoomsHideThePicturesOfTakenItems) {
   EXPECT_FALSE(shown("key1_pic"));
 }
 
-TEST_F(NavigationTest, RoomExtrasRunOnEachEntry) {
+TEST_F(NavigationTest, ObjectsFollowTheirFlagsOnEachEntryAndLinksGoOnATap) {
   GameDefinition def = definition();
-  int runs = 0;
-  def.room_extras["p2"] = [&runs](GameRoot&) { ++runs; };
+  // In room 2: hit4 only while the door is shut, the open door's picture only once it is open;
+  // in room 3, hitg goes back to room 1 on a completed tap.
+  def.scenes[2].shown_while = {{"hit4", "doorOpen", false}, {"door_pic", "doorOpen", true}};
+  def.scenes[3].links = {{"hitg", "p1"}};
   start(std::move(def));
   tap("right_btn");
+  EXPECT_TRUE(shown("hit4"));
+  EXPECT_FALSE(shown("door_pic"));
+  root_->var().set_flag("doorOpen", true);
+  EXPECT_TRUE(shown("hit4"));  // only a new entry reads the store
   tap("left_btn");
   tap("right_btn");
-  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(shown("hit4"));
+  EXPECT_TRUE(shown("door_pic"));
+  tap("right_btn");
+  EXPECT_EQ(scene(), "p3");
+  press("hitg");
+  EXPECT_EQ(scene(), "p3");  // a press alone does not go
+  release();
+  EXPECT_EQ(scene(), "p1");
 }
 
 TEST_F(NavigationTest, AnExaminedItemHidesInItsSlotAndNoSecondViewOpens) {

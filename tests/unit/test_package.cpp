@@ -83,8 +83,9 @@ TEST_F(PackageTest, EachFaultStopsTheLoadWithItsName) {
   write("sounds/drop.wav", "not a sound");
   EXPECT_EQ(load(), d + "sounds/drop.wav: cannot be read as a PCM WAV sound");
   write_wav("sounds/drop.wav");
-  def_.fields.clear();
-  EXPECT_EQ(load(), "GameT: scene p1: the state store has no field 'key1Taken'");
+  // An item's Taken flag follows from the scene; declared as something else, it is a fault.
+  def_.fields = {{"key1Taken", std::int64_t{0}}};
+  EXPECT_EQ(load(), "GameT: scene p1: the state store has no flag 'key1Taken'");
   def_.fields = {{"key1Taken", false}};
   fs::create_directories(dir_ / "look");
   write("look/inv_bar.svg", "<svg/>");

@@ -1,0 +1,359 @@
+#include "engine/kinds.h"
+
+#include <algorithm>
+
+#include "engine/game_root.h"
+#include "engine/layout.h"
+
+namespace engine {
+
+using runtime::Clip;
+using runtime::EventType;
+
+namespace {
+
+// `base` + 1 .. `base` + `count`.
+std::vector<std::string> numbered(const std::string& base, int count) {
+  std::vector<std::string> out;
+  for (int k = 1; k <= count; ++k) out.push_back(base + std::to_string(k));
+  return out;
+}
+
+// Numbers joined by blanks.
+std::string join_numbers(const std::vector<int>& v) {
+  std::vector<std::string> s;
+  for (int n : v) s.push_back(std::to_string(n));
+  return join(s, " ");
+}
+
+// A handler that unsubscribes itself before it runs: for presses that count once.
+void once_on(runtime::DisplayObject& obj, EventType type, std::function<void()> fn) {
+  auto id = std::make_shared<runtime::ResourceId>(0);
+  runtime::DisplayObject* raw = &obj;
+  *id = obj.on(type, [raw, id, fn = std::move(fn)](runtime::Event&) {
+    raw->off(*id);
+    fn();
+  });
+}
+
+class TargetKind : public ClipKind {
+ public:
+  explicit TargetKind(TargetSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+
+  std::string kind_name() const override { return "target"; }
+
+  void bind(KindBinder& b) override {
+    if (!spec_.done_flag.empty()) done_ = b.flag(spec_.done_flag);
+    if (!spec_.counter.empty()) counter_ = b.number(spec_.counter);
+    pieces_.clear();
+    for (const std::string& piece : numbered(spec_.piece_base, spec_.pieces)) {
+      b.child(piece);
+      pieces_.push_back({piece, b.flag(piece + "Hitted")});
+    }
+    if (spec_.lock.off > 0) {
+      b.frame(spec_.lock.on, "the input lock");
+      b.frame(spec_.lock.off, "the input lock's end");
+    }
+    work_.bind(b);
+  }
+
+  std::string describe() const override {
+    std::string done;
+    if (!spec_.done_flag.empty()) done = "done when " + spec_.done_flag;
+    if (!spec_.counter.empty()) {
+      done = "done when " + spec_.counter + " >= " + std::to_string(spec_.count);
+    }
+    if (spec_.all_pieces) done = "done when every piece is placed";
+    std::string out = kind_name() + ": " + (done.empty() ? "never done" : done);
+    if (spec_.pieces > 0) {
+      out +=
+          "; pieces " + spec_.piece_base + "1-" + spec_.piece_base + std::to_string(spec_.pieces);
+    }
+    return out + "; " + describe_lock(spec_.lock) + "; finished frame " + work_.describe();
+  }
+
+  std::vector<std::string> offered_items() const override { return work_.work().offers; }
+
+  void attach(Clip& clip, GameRoot& game) const override {
+    GameRoot* g = &game;
+    const int last = finished_frame(clip);
+    FrameScripts scripts;
+    scripts.add(1, [this, g, last](Clip& c) {
+      c.stop();
+      if (done(g->var())) {
+        c.goto_and_stop(last);
+        return;
+      }
+      show_placed(c, g->var());
+    });
+    scripts.lock(game, spec_.lock);
+    scripts.add(last, [this, g](Clip& c) {
+      c.stop();
+      show_placed(c, g->var());
+      work_.run(c, *g);
+    });
+    scripts.install(clip);
+  }
+
+ private:
+  struct Piece {
+    std::string name;
+    FlagRef placed;
+  };
+
+  bool done(const Var& var) const {
+    if (done_.valid() && var.flag(done_)) return true;
+    if (counter_.valid() && var.number(counter_) >= spec_.count) return true;
+    if (spec_.all_pieces && !pieces_.empty()) {
+      return std::all_of(pieces_.begin(), pieces_.end(),
+                         [&](const Piece& p) { return var.flag(p.placed); });
+    }
+    return false;
+  }
+
+  // Exactly the pieces whose flags are set show.
+  void show_placed(Clip& c, const Var& var) const {
+    for (const Piece& p : pieces_) {
+      if (auto slot = c.find(p.name)) slot->set_visible(var.flag(p.placed));
+    }
+  }
+
+  TargetSpec spec_;
+  BoundWork work_;
+  FlagRef done_;
+  NumberRef counter_;
+  std::vector<Piece> pieces_;
+};
+
+class DialKind : public ClipKind {
+ public:
+  explicit DialKind(DialSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+
+  std::string kind_name() const override { return "dial puzzle"; }
+
+  void bind(KindBinder& b) override {
+    dials_ = numbered(spec_.prefix, static_cast<int>(spec_.solution.size()));
+    for (std::size_t i = 0; i < dials_.size(); ++i) {
+      const ClipLayout* dial = b.child_clip(dials_[i]);
+      if (dial != nullptr && (spec_.solution[i] < 1 || spec_.solution[i] > dial->frames)) {
+        b.fault("the dial " + dials_[i] + " has positions 1-" + std::to_string(dial->frames) +
+                ", not its solution's " + std::to_string(spec_.solution[i]));
+      }
+    }
+    clue_ = b.flag(spec_.clue);
+    solved_ = b.flag(spec_.solved);
+    if (!spec_.removes.empty()) b.flag(spec_.removes + "Taken");
+    if (spec_.lock.off > 0) b.frame(spec_.lock.off, "the input lock's end");
+    work_.bind(b);
+  }
+
+  std::string describe() const override {
+    std::string out = kind_name() + ": dials " + spec_.prefix + "1-" + spec_.prefix +
+                      std::to_string(spec_.solution.size()) + " at " +
+                      join_numbers(spec_.solution) + " once " + spec_.clue + "; sets " +
+                      spec_.solved;
+    if (!spec_.removes.empty()) out += "; takes " + spec_.removes + " out of the bar";
+    return out + "; " + describe_lock(spec_.lock) + "; finished frame " + work_.describe();
+  }
+
+  std::vector<std::string> offered_items() const override { return work_.work().offers; }
+
+  void attach(Clip& clip, GameRoot& game) const override {
+    GameRoot* g = &game;
+    const int last = clip.total_frames();
+    FrameScripts scripts;
+    scripts.add(1, [this, g, last](Clip& c) {
+      c.stop();
+      for (const std::string& name : dials_) {
+        auto dial = std::dynamic_pointer_cast<Clip>(c.find(name));
+        if (!dial) continue;
+        // Every visit starts the dials again at position 1.
+        dial->goto_and_stop(1);
+        dial->set_field("val", 1);
+        dial->set_hand_cursor(true);
+        Clip* puzzle = &c;
+        Clip* raw = dial.get();
+        dial->on(EventType::Press,
+                 [this, g, puzzle, raw](runtime::Event&) { press(*puzzle, *raw, *g); });
+      }
+      if (g->var().flag(solved_)) c.goto_and_stop(last);
+    });
+    scripts.lock(game, spec_.lock);
+    scripts.add(last, [this, g](Clip& c) {
+      c.stop();
+      work_.run(c, *g);
+    });
+    scripts.install(clip);
+  }
+
+ private:
+  // A dial one position on (none past its last), then the test.
+  void press(Clip& puzzle, Clip& dial, GameRoot& game) const {
+    Var& var = game.var();
+    if (var.flag(solved_)) return;
+    if (dial.current_frame() < dial.total_frames()) dial.goto_and_stop(dial.current_frame() + 1);
+    dial.set_field("val", dial.current_frame());
+    if (!var.flag(clue_)) return;
+    for (std::size_t i = 0; i < dials_.size(); ++i) {
+      auto d = std::dynamic_pointer_cast<Clip>(puzzle.find(dials_[i]));
+      if (!d || d->current_frame() != spec_.solution[i]) return;
+    }
+    var.set_flag(solved_, true);
+    if (!spec_.removes.empty()) game.remove_inv_item(spec_.removes);
+    puzzle.goto_and_play(2);
+  }
+
+  DialSpec spec_;
+  BoundWork work_;
+  std::vector<std::string> dials_;
+  FlagRef clue_;
+  FlagRef solved_;
+};
+
+class TapKind : public ClipKind {
+ public:
+  explicit TapKind(TapSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+
+  std::string kind_name() const override { return "tap clip"; }
+
+  void bind(KindBinder& b) override {
+    if (!spec_.child.empty()) b.child(spec_.child);
+    flag_ = b.flag(spec_.flag);
+    if (spec_.lock.off > 0) b.frame(spec_.lock.off, "the input lock's end");
+    work_.bind(b);
+  }
+
+  std::string describe() const override {
+    return kind_name() + ": " + std::string(spec_.on_click ? "a tap on " : "a press on ") +
+           (spec_.child.empty() ? "the clip" : spec_.child) + " sets " + spec_.flag + "; " +
+           describe_lock(spec_.lock) + "; finished frame " + work_.describe();
+  }
+
+  std::vector<std::string> offered_items() const override { return work_.work().offers; }
+
+  void attach(Clip& clip, GameRoot& game) const override {
+    GameRoot* g = &game;
+    const int last = finished_frame(clip);
+    FrameScripts scripts;
+    scripts.add(1, [this, g, last](Clip& c) {
+      c.stop();
+      if (g->var().flag(flag_)) {
+        c.goto_and_stop(last);
+        return;
+      }
+      auto target = spec_.child.empty() ? c.shared_from_this() : c.find(spec_.child);
+      if (!target) return;
+      target->set_hand_cursor(true);
+      Clip* self = &c;
+      runtime::DisplayObject* raw = target.get();
+      once_on(*target, spec_.on_click ? EventType::Click : EventType::Press, [this, g, self, raw] {
+        raw->set_hand_cursor(false);
+        g->var().set_flag(flag_, true);
+        self->goto_and_play(2);
+      });
+    });
+    scripts.lock(game, spec_.lock);
+    scripts.add(last, [this, g](Clip& c) {
+      c.stop();
+      work_.run(c, *g);
+    });
+    scripts.install(clip);
+  }
+
+ private:
+  TapSpec spec_;
+  BoundWork work_;
+  FlagRef flag_;
+};
+
+class OrderKind : public ClipKind {
+ public:
+  explicit OrderKind(OrderSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+
+  std::string kind_name() const override { return "button order"; }
+
+  void bind(KindBinder& b) override {
+    buttons_ = numbered(spec_.prefix, spec_.buttons);
+    for (const std::string& name : buttons_) b.child(name);
+    clue_ = b.flag(spec_.clue);
+    solved_ = b.flag(spec_.solved);
+    if (spec_.lock.off > 0) b.frame(spec_.lock.off, "the input lock's end");
+    work_.bind(b);
+  }
+
+  std::string describe() const override {
+    return kind_name() + ": " + spec_.prefix + "1 to " + spec_.prefix +
+           std::to_string(spec_.buttons) + " in order once " + spec_.clue + "; sets " +
+           spec_.solved + "; " + describe_lock(spec_.lock) + "; finished frame " + work_.describe();
+  }
+
+  std::vector<std::string> offered_items() const override { return work_.work().offers; }
+
+  void attach(Clip& clip, GameRoot& game) const override {
+    GameRoot* g = &game;
+    const int last = clip.total_frames();
+    FrameScripts scripts;
+    scripts.add(1, [this, g, last](Clip& c) {
+      c.stop();
+      // How many buttons are armed: the first from the start, each press on an armed one the next.
+      auto armed = std::make_shared<std::size_t>(1);
+      Clip* self = &c;
+      for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        auto button = c.find(buttons_[i]);
+        if (!button) continue;
+        button->set_hand_cursor(true);
+        button->on(EventType::Press, [this, g, self, armed, i](runtime::Event&) {
+          Var& var = g->var();
+          if (i >= *armed || var.flag(solved_)) return;
+          if (i + 1 < buttons_.size()) {
+            *armed = std::max(*armed, i + 2);
+          } else if (var.flag(clue_)) {
+            var.set_flag(solved_, true);
+            self->goto_and_play(2);
+          }
+        });
+      }
+      if (g->var().flag(solved_)) c.goto_and_stop(last);
+    });
+    scripts.lock(game, spec_.lock);
+    scripts.add(last, [this, g](Clip& c) {
+      c.stop();
+      work_.run(c, *g);
+    });
+    scripts.install(clip);
+  }
+
+ private:
+  OrderSpec spec_;
+  BoundWork work_;
+  std::vector<std::string> buttons_;
+  FlagRef clue_;
+  FlagRef solved_;
+};
+
+}  // namespace
+
+std::shared_ptr<ClipKind> clip_kind(TargetSpec spec) {
+  return std::make_shared<TargetKind>(std::move(spec));
+}
+
+std::shared_ptr<ClipKind> clip_kind(DialSpec spec) {
+  return std::make_shared<DialKind>(std::move(spec));
+}
+
+std::shared_ptr<ClipKind> clip_kind(TapSpec spec) {
+  return std::make_shared<TapKind>(std::move(spec));
+}
+
+std::shared_ptr<ClipKind> clip_kind(OrderSpec spec) {
+  return std::make_shared<OrderKind>(std::move(spec));
+}
+
+std::shared_ptr<ClipKind> shown_by_flag(std::string flag, LastFrameWork work) {
+  TargetSpec t;
+  t.done_flag = std::move(flag);
+  t.work = std::move(work);
+  return clip_kind(std::move(t));
+}
+
+}  // namespace engine
