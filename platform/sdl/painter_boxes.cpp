@@ -8,12 +8,6 @@
 
 namespace platform::sdl {
 
-using runtime::Color;
-using runtime::DisplayObject;
-using runtime::Matrix;
-using runtime::Paint;
-using runtime::Rect;
-
 // Draws a box paint: plain fills directly, rounded or outlined ones from a raster.
 void Painter::Impl::draw_box(const Paint& p, const Matrix& m, double alpha, const Tint* tint) {
   const Rect& r = p.rect;

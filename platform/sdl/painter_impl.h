@@ -21,6 +21,13 @@
 
 namespace platform::sdl {
 
+// The runtime's drawing types, as the painter's pieces name them.
+using runtime::Color;
+using runtime::DisplayObject;
+using runtime::Matrix;
+using runtime::Paint;
+using runtime::Rect;
+
 inline constexpr std::size_t kCacheBytes = 128u << 20;
 inline constexpr std::size_t kCacheEntries = 4096;
 // Copies turned, tinted or faded for the software renderer change while things move, so they

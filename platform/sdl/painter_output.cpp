@@ -9,12 +9,6 @@
 
 namespace platform::sdl {
 
-using runtime::Color;
-using runtime::DisplayObject;
-using runtime::Matrix;
-using runtime::Paint;
-using runtime::Rect;
-
 namespace {
 
 // Two triangles over the corners top left, top right, bottom left, bottom right.

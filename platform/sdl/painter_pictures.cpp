@@ -10,12 +10,6 @@
 
 namespace platform::sdl {
 
-using runtime::Color;
-using runtime::DisplayObject;
-using runtime::Matrix;
-using runtime::Paint;
-using runtime::Rect;
-
 // The bytes of an SVG file, read once; nullptr when it cannot be read.
 const std::vector<char>* Painter::Impl::svg_source(const std::string& path) {
   auto it = svg_sources.find(path);

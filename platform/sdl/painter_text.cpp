@@ -10,12 +10,6 @@
 
 namespace platform::sdl {
 
-using runtime::Color;
-using runtime::DisplayObject;
-using runtime::Matrix;
-using runtime::Paint;
-using runtime::Rect;
-
 namespace {
 
 // The lines of the text in a box `max_w` pixels wide.

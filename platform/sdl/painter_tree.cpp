@@ -10,12 +10,6 @@
 
 namespace platform::sdl {
 
-using runtime::Color;
-using runtime::DisplayObject;
-using runtime::Matrix;
-using runtime::Paint;
-using runtime::Rect;
-
 // Sets the output's clip rectangle (nullptr: none).
 void Painter::Impl::set_clip(const SDL_Rect* r) {
   if (target != nullptr) {
