@@ -67,6 +67,7 @@ int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
   app.host.set_art_preparer(&window->painter().art_preparer());
   app.rt.sounds().set_device(&window->sound());
   app.rt.set_system(&window->services());
+  app.rt.set_text_measure(&window->text_measure());
   app.start();
   int status = 0;
   if (!script) {
@@ -85,17 +86,22 @@ int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
   }
   app.rt.sounds().set_device(nullptr);
   app.rt.set_system(nullptr);
+  app.rt.set_text_measure(nullptr);
   return status;
 }
 
 int run_script_headless(const Options& opts, const shell::ModuleRegistry& modules, Script script) {
   platform::headless::HeadlessServices services;
+  std::unique_ptr<runtime::TextMeasure> measure =
+      platform::headless::snapshot_text_measure(platform::sdl::kDefaultFontDir);
   App app(opts, modules, false);
   app.rt.set_system(&services);
+  app.rt.set_text_measure(measure.get());
   app.start();
   ShellHost host(app.rt, *app.shell, platform::sdl::kDefaultFontDir);
   int status = run_headless(std::move(script), host, {opts.screenshots}, std::cout, std::cerr);
   app.rt.set_system(nullptr);
+  app.rt.set_text_measure(nullptr);
   return status;
 }
 

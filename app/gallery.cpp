@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/content_error.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
   runtime::Runtime rt;
   platform::headless::HeadlessServices services;
   rt.set_system(&services);
+  std::unique_ptr<runtime::TextMeasure> measure =
+      platform::headless::snapshot_text_measure(platform::sdl::kDefaultFontDir);
+  rt.set_text_measure(measure.get());
   auto root = rt.make<engine::GameRoot>(*package);
   rt.stage().add_child(root);
   auto shoot = [&](const std::string& name) {
@@ -97,5 +101,6 @@ int main(int argc, char** argv) {
   root->goverFunc();
   if (!shoot("gover")) return 1;
   rt.set_system(nullptr);
+  rt.set_text_measure(nullptr);
   return 0;
 }

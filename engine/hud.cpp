@@ -1,7 +1,6 @@
 #include "engine/hud.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "engine/game_package.h"
 #include "engine/pictures.h"
@@ -84,39 +83,13 @@ ObjectPtr area(Runtime& rt, const std::string& name, Rect r) {
   return o;
 }
 
-// The advances of DejaVu Sans's printable ASCII characters, from ' ' to '~', in thousandths of an
-// em, as the font file gives them.
-constexpr int kAdvance[95] = {
-    318,  401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361, 318, 337,  //
-    636,  636, 636, 636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531,  //
-    1000, 684, 686, 698, 770, 632, 575, 775, 752, 295, 295, 656, 557, 863, 748, 787,  //
-    603,  787, 695, 635, 611, 732, 684, 989, 685, 611, 685, 390, 337, 390, 838, 500,  //
-    500,  613, 635, 550, 635, 615, 352, 635, 634, 278, 278, 579, 278, 974, 634, 612,  //
-    635,  635, 411, 521, 392, 634, 592, 818, 592, 592, 525, 636, 337, 636, 838};
-
-// An upper bound of the advance of one character of DejaVu Sans, in ems, so that lines laid out
-// with it never run past the text window: the font's own advance and room for each glyph's
-// rounding to whole pixels at sizes down to 12 pixels.
-double advance_em(unsigned char c) {
-  if (c < 0x20 || c > 0x7e) return 1.0;  // beyond ASCII: assume the widest
-  return kAdvance[c - 0x20] / 1000.0 + 0.045;
-}
-
-// An upper bound of the width of a line of text at `size`.
-double text_width(std::string_view s, double size) {
-  double w = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xc0) == 0x80) continue;  // a continuation byte of a character already counted
-    w += advance_em(c) * size;
-  }
-  return w;
-}
-
-// Breaks `text` into lines no wider than `width` at `size`, as measured by `text_width`.
-std::vector<std::string> break_lines(const std::string& text, double width, double size) {
+// Breaks `text` into lines no wider than `width` at `size`, as the platform measures them.
+std::vector<std::string> break_lines(const Runtime& rt, const std::string& text, double width,
+                                     double size) {
+  runtime::TextStyle style;
+  style.size = size;
   return runtime::wrap_lines(text, true, width,
-                             [size](const std::string& s) { return text_width(s, size); });
+                             [&](const std::string& s) { return rt.line_width(s, style); });
 }
 
 // The lines as one text, a line feed between each two.
@@ -333,7 +306,7 @@ ObjectPtr Hud::State::make_walk_panel(Runtime& rt, const std::string& art,
   page->set_mask(window_box);
   s.walk->add_child(page);
   const double text_w = window_box.w - 2 * kTextPadX;
-  std::vector<std::string> lines = break_lines(text, text_w, kTextSize);
+  std::vector<std::string> lines = break_lines(rt, text, text_w, kTextSize);
   const double text_h = static_cast<double>(lines.size()) * kLineHeight * kTextSize + 2 * kTextPadY;
   // The box starts inside the window's edge; the content's height is the box's.
   runtime::TextStyle style;

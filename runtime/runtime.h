@@ -21,6 +21,7 @@
 #include "runtime/scope.h"
 #include "runtime/sound.h"
 #include "runtime/stage.h"
+#include "runtime/text_measure.h"
 #include "runtime/tween.h"
 
 namespace runtime {
@@ -119,6 +120,13 @@ class Runtime {
   const std::string& last_url() const { return last_url_; }
   // Opens an http or https address; refuses anything else with a line on stderr.
   bool open_url(const std::string& url);
+  // How the platform measures text (nullptr: the estimate of `estimate_line_width`).
+  void set_text_measure(TextMeasure* m) { text_measure_ = m; }
+  // The width in stage units of one line of text in `style`, as the platform draws it.
+  double line_width(const std::string& line, const TextStyle& style) const {
+    return text_measure_ != nullptr ? text_measure_->line_width(line, style)
+                                    : estimate_line_width(line, style);
+  }
   // The app loses or regains the foreground: runs the stage's handlers of those events.
   void deactivate();
   void activate();
@@ -142,6 +150,7 @@ class Runtime {
   ScopeId creation_scope_ = kAppScope;
   std::uint64_t changes_ = 1;
   SystemServices* system_ = nullptr;
+  TextMeasure* text_measure_ = nullptr;
   IdleMode idle_ = IdleMode::Normal;
   std::string last_url_;
   std::set<std::string> reported_;

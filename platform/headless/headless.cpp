@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/sdl/fonts.h"
 #include "platform/sdl/painter.h"
 
 namespace platform::headless {
@@ -75,6 +76,10 @@ bool write_snapshot(runtime::Stage& stage, const std::string& png_path, const st
     return false;
   }
   return true;
+}
+
+std::unique_ptr<runtime::TextMeasure> snapshot_text_measure(const std::string& font_dir) {
+  return std::make_unique<sdl::FontMeasure>(font_dir);
 }
 
 }  // namespace platform::headless

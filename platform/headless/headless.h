@@ -1,7 +1,8 @@
-// The headless backend: device services that only keep a record, and stage snapshots drawn in
-// software. Opens no window and no audio device.
+// The headless backend: device services that only keep a record, stage snapshots drawn in
+// software, and text measured as they draw it. Opens no window and no audio device.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,9 @@ class HeadlessServices : public runtime::SystemServices {
 // `font_dir` means the system's DejaVu folder.
 bool write_snapshot(runtime::Stage& stage, const std::string& png_path, const std::string& font_dir,
                     std::string* error);
+
+// Measures text as snapshots draw it: in the painter's faces at the stage's own size. An empty
+// `font_dir` means the system's DejaVu folder.
+std::unique_ptr<runtime::TextMeasure> snapshot_text_measure(const std::string& font_dir);
 
 }  // namespace platform::headless

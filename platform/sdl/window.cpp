@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/sdl/fonts.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -55,6 +57,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
   if (w->renderer_ == nullptr) return fail("cannot draw in the window");
   w->painter_ = std::make_unique<Painter>(w->renderer_, opts.font_dir);
   w->painter_->set_raster_budget_ms(kRasterBudgetMs);
+  // Text shows at the larger of the two scales of the stage on the window's pixels.
+  w->measure_ = std::make_unique<FontMeasure>(opts.font_dir, [renderer = w->renderer_] {
+    int pw = 0, ph = 0;
+    if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return 1.0;
+    return std::max(pw / runtime::kStageWidth, ph / runtime::kStageHeight);
+  });
   w->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   w->hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   w->mixer_.open();
@@ -63,12 +71,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
 
 Window::~Window() {
   mixer_.close();
+  measure_.reset();
   painter_.reset();
   if (hand_ != nullptr) SDL_FreeCursor(hand_);
   if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (sdl_started_) SDL_Quit();
+}
+
+runtime::TextMeasure& Window::text_measure() {
+  return *measure_;
 }
 
 std::string Window::renderer_name() const {

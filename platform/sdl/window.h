@@ -18,6 +18,8 @@ union SDL_Event;
 
 namespace platform::sdl {
 
+class FontMeasure;
+
 // How the window opens.
 struct WindowOptions {
   bool fullscreen = false;
@@ -32,9 +34,9 @@ class DeviceServices : public runtime::SystemServices {
   bool open_url(const std::string& url) override;
 };
 
-// The one window of the app, with its renderer, painter, mixer and device services. Its
-// lifetime brackets SDL's. The runtime must not use `sound()` or `services()` after the window
-// is gone: unhook them first or destroy the runtime before the window.
+// The one window of the app, with its renderer, painter, text measure, mixer and device services.
+// Its lifetime brackets SDL's. The runtime must not use `sound()`, `services()` or `text_measure()`
+// after the window is gone: unhook them first or destroy the runtime before the window.
 class Window {
  public:
   // A resizable 800 x 480 window (or the desktop's full screen); nullptr with `error` set when
@@ -57,6 +59,8 @@ class Window {
 
   MixerDevice& sound() { return mixer_; }
   DeviceServices& services() { return services_; }
+  // How text measures as the painter draws it at the window's size when it is measured.
+  runtime::TextMeasure& text_measure();
   // The painter and the SDL objects underneath, for tools and tests.
   Painter& painter() { return *painter_; }
   SDL_Window* sdl_window() const { return window_; }
@@ -80,6 +84,7 @@ class Window {
   bool hand_shown_ = false;
   bool sdl_started_ = false;
   std::unique_ptr<Painter> painter_;
+  std::unique_ptr<FontMeasure> measure_;
   MixerDevice mixer_;
   DeviceServices services_;
 

@@ -2,13 +2,16 @@
 // the walkthrough text's scroll bar, and the tap effect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/game_root.h"
 #include "engine/hud.h"
 #include "engine/layout.h"
 #include "runtime/runtime.h"
+#include "runtime/words.h"
 #include "tests/unit/game_fixture.h"
 
 namespace engine {
@@ -238,6 +241,38 @@ TEST_F(HudTest, TheTextShowsOnlyThroughTheWindowAndReadsDarkOnThePage) {
   ASSERT_TRUE(holder && holder->mask());
   EXPECT_EQ(*holder->mask(),
             (runtime::Rect{window->x(), window->y(), window->width(), window->height()}));
+}
+
+// A platform whose text is 30 units a character, far wider than the estimate.
+class WideText : public runtime::TextMeasure {
+ public:
+  double line_width(const std::string& line, const runtime::TextStyle&) override {
+    return 30.0 * static_cast<double>(line.size());
+  }
+};
+
+// The same game with the wide text measure handed to the runtime before the game starts.
+class HudMeasureTest : public HudTest {
+ protected:
+  void SetUp() override {
+    rt_.set_text_measure(&wide_);
+    HudTest::SetUp();
+  }
+  void TearDown() override { rt_.set_text_measure(nullptr); }
+  WideText wide_;
+};
+
+TEST_F(HudMeasureTest, TheWalkthroughIsLaidOutAsThePlatformMeasuresIt) {
+  auto& text = static_cast<runtime::TextField&>(*at("walk.content"));
+  std::vector<std::string> lines = runtime::wrap_lines(text.text(), false, 0, {});
+  ASSERT_GT(lines.size(), 1u);
+  std::size_t longest = 0;
+  for (const std::string& line : lines) {
+    EXPECT_LE(wide_.line_width(line, text.style()), text.box().w) << line;
+    longest = std::max(longest, line.size());
+  }
+  // Lines as long as that measure lets them be: each step's words fill most of a line.
+  EXPECT_GE(30.0 * static_cast<double>(longest), 0.75 * text.box().w);
 }
 
 TEST_F(HudTest, TheTapEffectPlaysAtEveryPressAlsoUnderTheInputLock) {

@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/sdl/fonts.h"
 #include "platform/sdl/painter.h"
 #include "runtime/runtime.h"
+#include "runtime/words.h"
 
 namespace {
 
@@ -339,6 +342,102 @@ TEST_P(PainterTest, EffectsDrawBeyondTheArt) {
   EXPECT_GT(px->lit_in(90, 100, 99, 140), 0);    // and left of it
   EXPECT_GT(px->lit_in(375, 110, 398, 130), 0);  // a trail behind the moving one
   EXPECT_EQ(px->lit_in(442, 100, 470, 140), 0);  // and none ahead
+}
+
+// The measure snapshots use: a line grows with each character added and with its size, bold is
+// never narrower, and the runtime's estimate for when no platform measures is never narrower
+// than ordinary text really is.
+TEST(TextMeasureTest, WiderForMoreTextLargerSizeAndBoldAndTheEstimateIsWiderStill) {
+  std::unique_ptr<runtime::TextMeasure> measure = platform::headless::snapshot_text_measure("");
+  struct Line {
+    std::string text;
+    bool ordinary;  // words as people write them, not runs of the widest letters
+  };
+  const Line lines[] = {{"i", true},
+                        {"Hi there", true},
+                        {"The way out of the study, step by step.", true},
+                        {"Collect the four square tiles: in the desk drawer (first room)", true},
+                        {"WWW mmm \u00e9t\u00e9 caf\u00e9", false}};
+  for (double size : {12.0, 18.0, 26.0}) {
+    runtime::TextStyle regular;
+    regular.size = size;
+    runtime::TextStyle bold = regular;
+    bold.bold = true;
+    runtime::TextStyle larger = regular;
+    larger.size = size * 1.5;
+    for (const auto& [line, ordinary] : lines) {
+      double w = measure->line_width(line, regular);
+      EXPECT_GT(w, 0) << line;
+      EXPECT_GT(measure->line_width(line + "n", regular), w) << line;
+      EXPECT_GT(measure->line_width(line, larger), w) << line;
+      EXPECT_GE(measure->line_width(line, bold), w) << line;
+      if (!ordinary) continue;
+      EXPECT_GE(runtime::estimate_line_width(line, regular), w) << line;
+      EXPECT_GE(runtime::estimate_line_width(line, bold), measure->line_width(line, bold)) << line;
+    }
+    EXPECT_GT(measure->line_width(lines[3].text, bold),
+              measure->line_width(lines[3].text, regular));
+  }
+}
+
+// Paragraphs as the walkthrough has them, with runs of wide and narrow letters, whose glyphs
+// land on whole pixels differently at each size.
+constexpr const char* kParagraphs =
+    "1. Collect the four square tiles: in the desk drawer (first room), in the chest and in the "
+    "plant pot (second room), and on the little tray on the shelf.\n"
+    "2. Summon nine nannies: none, nine, noon, minimum, mammoth, museum, momentum, union, "
+    "onion, nun, linen, mnemonic, nominee, unknown, annum, omnium, nunnery, minion, ammonium.\n"
+    "3. Illicit little lilies fill the tall lit hall; then the amber dials of the brass safe.";
+
+// Where text is shown at 1x, 1.25x, 1.5x and 2x the stage's size, in regular and bold: each line
+// that the measure for that size lays out stays inside its box when drawn, and the longest comes
+// near the box's edge, so the text fills its window without running past it.
+TEST_P(PainterTest, LinesLaidOutByTheMeasureStayInsideTheirBoxAndFillIt) {
+  struct Case {
+    double scale;
+    bool bold;
+  };
+  const Case cases[] = {{1, false}, {1.25, false}, {1.5, false},
+                        {2, false}, {1, true},     {1.25, true}};
+  constexpr double kLeft = 100, kWidth = 560;
+  for (const Case& c : cases) {
+    std::vector<runtime::ObjectPtr> old = rt.stage().children();
+    for (auto& o : old) o->destroy();
+    runtime::TextStyle style;
+    style.size = 18;
+    style.bold = c.bold;
+    style.wrap = false;
+    style.color = kWhite;
+    platform::sdl::FontMeasure measure("", [&c] { return c.scale; });
+    rt.set_text_measure(&measure);
+    std::vector<std::string> lines =
+        runtime::wrap_lines(kParagraphs, true, kWidth,
+                            [&](const std::string& line) { return rt.line_width(line, style); });
+    ASSERT_GE(lines.size(), 4u);
+    ASSERT_LE(lines.size(), 18u);  // all on one screen
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      auto t = rt.make<runtime::TextField>(
+          "line", Rect{kLeft, 20 + 22.5 * static_cast<double>(i), kWidth, 22.5}, style);
+      t->set_text(lines[i]);
+      rt.stage().add_child(t);
+    }
+    int w = static_cast<int>(800 * c.scale), h = static_cast<int>(480 * c.scale);
+    std::unique_ptr<Pixels> px = render_at(w, h);
+    rt.set_text_measure(nullptr);
+    int right = static_cast<int>(std::lround((kLeft + kWidth) * c.scale));
+    int widest = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = w - 1; x >= 0; --x) {
+        if (px->lit(x, y)) {
+          widest = std::max(widest, x + 1);
+          break;
+        }
+      }
+    }
+    EXPECT_LE(widest, right) << "scale " << c.scale << (c.bold ? " bold" : "");
+    EXPECT_GT(widest, static_cast<int>((kLeft + 0.92 * kWidth) * c.scale))
+        << "scale " << c.scale << (c.bold ? " bold" : "");
+  }
 }
 
 TEST(SnapshotTest, UnloadablePictureIsReportedOnceAndDrawsNothing) {

@@ -1,0 +1,163 @@
+// The painter's state and the drawing steps its source files share: the output and its clip,
+// the caches, and the draw under way.
+#pragma once
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/prepared_art.h"
+#include "platform/sdl/raster.h"
+#include "platform/sdl/texture_cache.h"
+#include "runtime/runtime.h"
+
+namespace platform::sdl {
+
+// The runtime's drawing types, as the painter's pieces name them.
+using runtime::Color;
+using runtime::DisplayObject;
+using runtime::Matrix;
+using runtime::Paint;
+using runtime::Rect;
+
+inline constexpr std::size_t kCacheBytes = 128u << 20;
+inline constexpr std::size_t kCacheEntries = 4096;
+// Copies turned, tinted or faded for the software renderer change while things move, so they
+// get a cache of their own that churn cannot flush the art from.
+inline constexpr std::size_t kVariantBytes = 24u << 20;
+inline constexpr std::size_t kVariantEntries = 1024;
+
+// Pixels per local unit along the object's x and y axes.
+inline double scale_x_of(const runtime::Matrix& m) {
+  return std::hypot(m.a, m.b);
+}
+inline double scale_y_of(const runtime::Matrix& m) {
+  return std::hypot(m.c, m.d);
+}
+
+// How a silhouette pass paints: every shape in one colour, with its own alpha kept.
+struct Tint {
+  runtime::Color color;
+  double alpha = 1;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+};
+
+// The painter's renderer, caches and the state of the draw under way.
+struct Painter::Impl {
+  SDL_Renderer* renderer;  // nullptr when drawing into `target`
+  SDL_Surface* target;
+  FontShelf fonts;
+  int max_texture = kMaxRaster;
+  bool software = false;
+  TextureCache cache{kCacheBytes, kCacheEntries};
+  TextureCache variants{kVariantBytes, kVariantEntries};
+  std::uint64_t next_texture_id = 1;
+
+  // Loading failures by path, with the message; reported on every draw (the runtime says each
+  // distinct message once) so that each runtime hears about it.
+  std::unordered_map<std::string, std::string> failures;
+  std::unordered_map<std::string, std::vector<char>> svg_sources;
+  // Width over height of each SVG as rasterised, to pick the limiting axis in one pass.
+  std::unordered_map<std::string, double> svg_aspect;
+  // The last key rasterised for a picture, a stand-in while the budget is spent.
+  std::unordered_map<std::string, std::string> last_raster;
+
+  runtime::Runtime* rt = nullptr;
+  double view_sx = 1;
+  double view_sy = 1;
+  std::optional<SDL_Rect> clip;
+  SDL_Rect output{0, 0, 0, 0};
+  std::uint64_t draw_number = 0;
+  double budget_ms = 0;
+  double spent_ms = 0;
+  bool incomplete = false;
+  // The output is cleared before the first thing drawn, unless that covers it opaquely.
+  bool cleared = false;
+  std::string key;  // reused to spare allocations
+  PreparedArt prepared;
+  std::size_t prepared_used = 0;
+
+  Impl(SDL_Renderer* r, SDL_Surface* surface, std::string dir);
+  ~Impl();
+
+  // Reports a content problem through the runtime being drawn.
+  void report(const std::string& message);
+
+  // ---- The output (painter_output.cpp) ----
+
+  // Turns a surface into a texture kept in `into`; takes the surface. With `trim`, only the
+  // visible part is kept.
+  CachedTexture* store(const std::string& k, SDL_Surface* s, double offset_x = 0,
+                       double offset_y = 0, TextureCache* into = nullptr, bool trim = false);
+  // Clears the output once per draw, before the first thing that needs it.
+  void ensure_cleared();
+  // Copies a surface pixel for pixel into the target surface at (x, y).
+  void blit(SDL_Surface* s, int x, int y, SDL_BlendMode blend);
+  // Software rendering: a copy of `tex` as it lies on the screen, turned, stretched, tinted and
+  // faded; sets `at` to where its corner goes.
+  CachedTexture* software_copy(const CachedTexture& tex, const runtime::Rect& local,
+                               const runtime::Matrix& m, runtime::Color mod, std::uint8_t a,
+                               SDL_Point* at);
+  // Draws `tex` stretched over `local` (in the object's units) under `m`.
+  void draw_quad(const CachedTexture& tex, runtime::Rect local, const runtime::Matrix& m,
+                 runtime::Color mod, double alpha, SDL_BlendMode blend);
+
+  // ---- Boxes (painter_boxes.cpp) ----
+
+  // Draws a box paint: plain fills directly, rounded or outlined ones from a raster.
+  void draw_box(const runtime::Paint& p, const runtime::Matrix& m, double alpha, const Tint* tint);
+
+  // ---- Pictures (painter_pictures.cpp) ----
+
+  // The bytes of an SVG file, read once; nullptr when it cannot be read.
+  const std::vector<char>* svg_source(const std::string& path);
+  // Remembers that a picture cannot be loaded and reports it.
+  void fail(const std::string& path, const std::string& why);
+  // An SVG rasterised to cover pw x ph pixels.
+  CachedTexture* svg_texture(const std::string& path, double pw, double ph, bool white);
+  // A PNG (or other bitmap) picture at its own size, loaded once.
+  CachedTexture* bitmap_texture(const std::string& path, bool white);
+  // Draws a picture paint stretched over its rectangle.
+  void draw_picture(const runtime::Paint& p, const runtime::Matrix& m, double alpha,
+                    const Tint* tint);
+
+  // ---- Text (painter_text.cpp) ----
+
+  // Renders the laid-out text in one colour into one block; alignment and line height included.
+  SDL_Surface* render_text(TTF_Font* f, const runtime::TextField& t, double s, runtime::Color color,
+                           double* ox, double* oy);
+  // Draws a text field's text laid out in its box.
+  void draw_text(const runtime::TextField& t, const runtime::Matrix& m, double alpha,
+                 const Tint* tint);
+
+  // ---- The tree (painter_tree.cpp) ----
+
+  // Sets the output's clip rectangle (nullptr: none).
+  void set_clip(const SDL_Rect* r);
+  // Narrows the clip to a mask for the lifetime of this object.
+  struct ClipScope;
+  // The object's own art, its text and its children, inside its mask.
+  void draw_content(const runtime::DisplayObject& o, const runtime::Matrix& m, double alpha,
+                    const Tint* tint);
+  // Draws an object with its effects: trail and outer glow under it, inner glow over it.
+  void draw_node(const runtime::DisplayObject& o, const runtime::Matrix& parent,
+                 double parent_alpha, const Tint* tint);
+  // Copies of the art around it, nearer ones stronger, under the art: a soft halo.
+  void draw_outer_glow(const runtime::DisplayObject& o, const runtime::Matrix& m, double alpha,
+                       const runtime::Glow& g);
+  // Fading copies where the object was during the last frame, oldest faintest.
+  void draw_trail(const runtime::DisplayObject& o, const runtime::Matrix& parent,
+                  const runtime::Matrix& local, double alpha);
+  // Draws the whole stage fitted exactly to the output.
+  void draw(const runtime::Stage& stage);
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,127 @@
+// Drawing text fields: their text laid out in the box, rendered in one colour into one block.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/painter_impl.h"
+#include "platform/sdl/pixels.h"
+#include "runtime/words.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// The lines of the text in a box `max_w` pixels wide.
+std::vector<std::string> layout(TTF_Font* f, const std::string& text, bool wrap, double max_w) {
+  return runtime::wrap_lines(text, wrap, max_w, [f](const std::string& s) {
+    return static_cast<double>(line_pixels(f, s));
+  });
+}
+
+}  // namespace
+
+// Renders the laid-out text in one colour into one block; alignment and line height included.
+SDL_Surface* Painter::Impl::render_text(TTF_Font* f, const runtime::TextField& t, double s,
+                                        Color color, double* ox, double* oy) {
+  const runtime::TextStyle& st = t.style();
+  double box_w = t.box().w * s;
+  std::vector<std::string> lines = layout(f, t.text(), st.wrap, box_w);
+  double line_h = st.line_height * st.size * s;
+  int font_h = TTF_FontHeight(f);
+  struct Placed {
+    SDL_Surface* surface;
+    int x;
+    int y;
+  };
+  std::vector<Placed> placed;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    SDL_Surface* ls =
+        TTF_RenderUTF8_Blended(f, lines[i].c_str(), SDL_Color{color.r, color.g, color.b, 255});
+    if (ls == nullptr) continue;
+    ls = to_argb(ls);
+    if (ls == nullptr) continue;
+    double x = 0;
+    if (st.align == runtime::Align::Centre) x = (box_w - ls->w) / 2;
+    if (st.align == runtime::Align::Right) x = box_w - ls->w;
+    int px = static_cast<int>(std::lround(x));
+    int py = static_cast<int>(std::lround(static_cast<double>(i) * line_h + (line_h - font_h) / 2));
+    if (!any) x0 = px, y0 = py, x1 = px + ls->w, y1 = py + ls->h;
+    x0 = std::min(x0, px);
+    y0 = std::min(y0, py);
+    x1 = std::max(x1, px + ls->w);
+    y1 = std::max(y1, py + ls->h);
+    any = true;
+    placed.push_back({ls, px, py});
+  }
+  if (!any) return nullptr;
+  SDL_Surface* block =
+      SDL_CreateRGBSurfaceWithFormat(0, x1 - x0, y1 - y0, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (block != nullptr) {
+    SDL_FillRect(block, nullptr,
+                 (static_cast<std::uint32_t>(color.r) << 16) | (color.g << 8) | color.b);
+  }
+  for (Placed& p : placed) {
+    if (block != nullptr) {
+      SDL_SetSurfaceBlendMode(p.surface, SDL_BLENDMODE_BLEND);
+      SDL_Rect dst{p.x - x0, p.y - y0, p.surface->w, p.surface->h};
+      SDL_BlitSurface(p.surface, nullptr, block, &dst);
+    }
+    SDL_FreeSurface(p.surface);
+  }
+  *ox = x0;
+  *oy = y0;
+  return block;
+}
+
+// Draws a text field's text laid out in its box.
+void Painter::Impl::draw_text(const runtime::TextField& t, const Matrix& m, double alpha,
+                              const Tint* tint) {
+  if (t.text().empty()) return;
+  const runtime::TextStyle& st = t.style();
+  // Rasterised at the larger axis scale and stretched along the other, like pictures.
+  FontPixels at = font_pixels(st.size, std::max(scale_x_of(m), scale_y_of(m)));
+  double s = at.scale;
+  int px = at.px;
+  if (px < 2) return;
+  // The colour is part of the texture: SDL's software renderer tints slowly.
+  Color color = tint != nullptr ? Color{255, 255, 255, 255} : st.color;
+  key.assign("txt|");
+  append_color(key, {color.r, color.g, color.b, 255});
+  key += std::to_string(px);
+  key += st.bold ? "|b|" : "|r|";
+  key += std::to_string(static_cast<int>(st.align));
+  key += st.wrap ? "|w|" : "|n|";
+  key += std::to_string(std::lround(st.line_height * 1000));
+  key += '|';
+  key += std::to_string(std::lround(t.box().w * s));
+  key += '|';
+  key += t.text();
+  CachedTexture* tex = cache.find(key, draw_number);
+  if (tex == nullptr) {
+    std::string wanted = key;
+    std::string why;
+    TTF_Font* f = fonts.get(st.bold, px, &why);
+    if (f == nullptr) {
+      report(why);
+      return;
+    }
+    double ox = 0, oy = 0;
+    SDL_Surface* block = render_text(f, t, s, color, &ox, &oy);
+    if (block == nullptr) return;
+    tex = store(wanted, block, ox, oy);
+    if (tex == nullptr) return;
+  }
+  Rect local{t.box().x + tex->offset_x / s, t.box().y + tex->offset_y / s, tex->w / s, tex->h / s};
+  if (tint != nullptr) {
+    draw_quad(*tex, local, m, tint->color, alpha * tint->alpha * st.color.a / 255.0, tint->blend);
+  } else {
+    draw_quad(*tex, local, m, {255, 255, 255, 255}, alpha * st.color.a / 255.0,
+              SDL_BLENDMODE_BLEND);
+  }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,148 @@
+// Rasterising pictures: SVG files read and rasterised to the size they show at, and boxes with
+// rounded corners and outlines.
+#include "platform/sdl/raster.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/sdl/pixels.h"
+
+namespace platform::sdl {
+
+using runtime::Color;
+using runtime::Matrix;
+
+namespace {
+
+// Signed distance in pixels from (x, y) to a w x h box at the origin whose corners are
+// quarter-ellipses of radii rx, ry; negative inside.
+double box_distance(double x, double y, double w, double h, double rx, double ry) {
+  if (w <= 0 || h <= 0) return 1e9;
+  rx = std::min(rx, w / 2);
+  ry = std::min(ry, h / 2);
+  double qx = std::abs(x - w / 2) - (w / 2 - rx);
+  double qy = std::abs(y - h / 2) - (h / 2 - ry);
+  if (qx <= 0 || qy <= 0) return std::max(qx - rx, qy - ry);
+  if (rx <= 1e-6 || ry <= 1e-6) return std::hypot(qx, qy);
+  // Distance to an ellipse, first order: exact on the curve, where the edge is smoothed.
+  double k0 = std::hypot(qx / rx, qy / ry);
+  double k1 = std::hypot(qx / (rx * rx), qy / (ry * ry));
+  return k1 <= 0 ? -std::min(rx, ry) : k0 * (k0 - 1) / k1;
+}
+
+}  // namespace
+
+// Whether the path names an SVG file (any letter case).
+bool ends_with_svg(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
+}
+
+// Draws a box with anti-aliased rounded corners and an outline inside its edge into a new
+// tw x th surface; `to_box` maps a pixel centre of the surface into the box's pixels.
+SDL_Surface* rasterise_box(const BoxShape& b, int tw, int th, const Matrix& to_box) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s == nullptr) return nullptr;
+  bool stroke = b.lwx > 0 && b.lwy > 0 && b.line.a > 0;
+  // Transparent pixels carry the outer colour so filtering does not darken the edge.
+  Color outer = stroke ? b.line : b.fill;
+  const Color& fill = b.fill;
+  const Color& line = b.line;
+  double fa = fill.a / 255.0, la = line.a / 255.0;
+  for (int py = 0; py < th; ++py) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(py) * s->pitch);
+    for (int px = 0; px < tw; ++px) {
+      runtime::Point q = to_box.apply({px + 0.5, py + 0.5});
+      double cover_out = clamp01(0.5 - box_distance(q.x, q.y, b.w, b.h, b.rx, b.ry));
+      double cover_in = cover_out;
+      if (stroke) {
+        cover_in =
+            clamp01(0.5 - box_distance(q.x - b.lwx, q.y - b.lwy, b.w - 2 * b.lwx, b.h - 2 * b.lwy,
+                                       std::max(b.rx - b.lwx, 0.0), std::max(b.ry - b.lwy, 0.0)));
+      }
+      double cover_line = std::max(cover_out - cover_in, 0.0);
+      // Premultiplied sum of the fill inside and the outline around it.
+      double wf = fa * cover_in, wl = la * cover_line;
+      double a = wf + wl;
+      std::uint32_t pixel;
+      if (a <= 0) {
+        pixel = (static_cast<std::uint32_t>(outer.r) << 16) | (outer.g << 8) | outer.b;
+      } else {
+        double r = (fill.r * wf + line.r * wl) / a;
+        double g = (fill.g * wf + line.g * wl) / a;
+        double bl = (fill.b * wf + line.b * wl) / a;
+        pixel = (static_cast<std::uint32_t>(to_byte(a)) << 24) |
+                (static_cast<std::uint32_t>(std::lround(r)) << 16) |
+                (static_cast<std::uint32_t>(std::lround(g)) << 8) |
+                static_cast<std::uint32_t>(std::lround(bl));
+      }
+      row[px] = pixel;
+    }
+  }
+  return s;
+}
+
+// SVG bytes rasterised to cover want_w x want_h pixels: by width first, and again by height when
+// the picture turns out taller than wide for the box. `aspect` is the picture's width over
+// height when known (then one pass does).
+SDL_Surface* rasterise_cover(const std::vector<char>& src, int want_w, int want_h,
+                             std::optional<double> aspect) {
+  auto raster = [&src](int w, int h) -> SDL_Surface* {
+    SDL_RWops* rw = SDL_RWFromConstMem(src.data(), static_cast<int>(src.size()));
+    if (rw == nullptr) return nullptr;
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return s;
+  };
+  if (aspect && want_w < *aspect * want_h) return raster(0, want_h);
+  SDL_Surface* s = raster(want_w, 0);
+  if (s != nullptr && s->h > 0 && s->h + 1 < want_h) {
+    SDL_FreeSurface(s);
+    s = raster(0, want_h);
+  }
+  return s;
+}
+
+// The raster size for a picture shown at pw x ph pixels, within a texture's limit.
+std::pair<int, int> raster_size(double pw, double ph, int max_texture) {
+  double k = std::min({1.0, max_texture / pw, max_texture / ph});
+  return {std::max(1, static_cast<int>(std::ceil(pw * k - 0.01))),
+          std::max(1, static_cast<int>(std::ceil(ph * k - 0.01)))};
+}
+
+// The cache key of an SVG raster.
+std::string svg_key(bool white, int w, int h, const std::string& path) {
+  return std::string(white ? "svgw|" : "svg|") + std::to_string(w) + "|" + std::to_string(h) + "|" +
+         path;
+}
+
+// The whole bytes of a file, through SDL's file layer (which also reads a phone app's packed
+// assets); empty when it cannot be read.
+std::vector<char> read_bytes(const std::string& path) {
+  std::vector<char> bytes;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (rw == nullptr) return bytes;
+  Sint64 size = SDL_RWsize(rw);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+  }
+  SDL_RWclose(rw);
+  return bytes;
+}
+
+// Whether the bytes hold an SVG element at all.
+bool looks_like_svg(const std::vector<char>& src) {
+  static constexpr std::string_view kTag = "<svg";
+  return std::search(src.begin(), src.end(), kTag.begin(), kTag.end()) != src.end();
+}
+
+}  // namespace platform::sdl
