@@ -194,20 +194,10 @@ struct SoftwareOutputs {
 
 const char* kToMenu = "tap nextbtn\nwait 10\n";
 
-// `text` as one quoted script word.
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // The press of the game's button, to its title shown.
 std::string open_game(const BenchGame& game) {
   return "tap " + game.button + "\nframes 1\nexpect scene #1\nexpect text title_txt " +
-         quoted(game.title) + "\n";
+         app::quoted(game.title) + "\n";
 }
 
 // Headless: the press of the game's button to its title drawn into a surface by a painter with

@@ -22,7 +22,8 @@ struct Card {
   const char* fallback_title;
 };
 
-// The later cards keep the names of the rooms planned for them.
+// A card without a game shows its number; the later cards keep the names of the rooms planned
+// for them.
 const Card kCards[kMenuButtons] = {
     {"card_game1.svg", "Room 1"},
     {"card_game2.svg", "The Workshop"},
