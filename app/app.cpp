@@ -32,12 +32,13 @@ std::unique_ptr<shell::AdService> make_ads(AdMode mode, runtime::Runtime& rt,
 
 // The running app: the runtime, the shell and what it needs, in the order they must end.
 struct App {
-  App(const Options& opts, const shell::ModuleRegistry& modules, bool threaded_loads)
-      : worker(threaded_loads), host(rt, modules, worker) {
+  App(const Options& opts, const MenuModules& menu, bool threaded_loads)
+      : worker(threaded_loads), host(rt, menu.modules, worker) {
     const std::string art = std::string(ESCAPE_TRIO_ASSETS) + "/shell";
     ads = make_ads(opts.ads, rt, art);
     shell = rt.make<shell::AdMobPushExample>(
-        host, *ads, shell::ShellSettings{opts.banner_id, opts.interstitial_id, art});
+        host, *ads,
+        shell::ShellSettings{opts.banner_id, opts.interstitial_id, art, menu.card_titles});
   }
   // Shows the shell: its first frame runs now.
   void start() { rt.stage().add_child_at(shell, 0); }
@@ -53,8 +54,7 @@ struct App {
   std::shared_ptr<shell::AdMobPushExample> shell;
 };
 
-int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
-                  std::optional<Script> script) {
+int run_in_window(const Options& opts, const MenuModules& menu, std::optional<Script> script) {
   std::string error;
   auto window = platform::sdl::Window::open({opts.fullscreen, "Escape Trio", {}}, &error);
   if (!window) {
@@ -63,7 +63,7 @@ int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
   }
   // A person gets loads in the background; a script gets them done before the next frame, as
   // headless, so that it runs the same every time.
-  App app(opts, modules, !script.has_value());
+  App app(opts, menu, !script.has_value());
   app.host.set_art_preparer(&window->painter().art_preparer());
   app.rt.sounds().set_device(&window->sound());
   app.rt.set_system(&window->services());
@@ -90,11 +90,11 @@ int run_in_window(const Options& opts, const shell::ModuleRegistry& modules,
   return status;
 }
 
-int run_script_headless(const Options& opts, const shell::ModuleRegistry& modules, Script script) {
+int run_script_headless(const Options& opts, const MenuModules& menu, Script script) {
   platform::headless::HeadlessServices services;
   std::unique_ptr<runtime::TextMeasure> measure =
       platform::headless::snapshot_text_measure(platform::sdl::kDefaultFontDir);
-  App app(opts, modules, false);
+  App app(opts, menu, false);
   app.rt.set_system(&services);
   app.rt.set_text_measure(measure.get());
   app.start();
@@ -115,15 +115,15 @@ int run_app(int argc, char** argv, const ModuleSetup& setup) {
     return *parsed.exit_status;
   }
   const Options& opts = parsed.options;
-  shell::ModuleRegistry modules;
-  setup(modules, GameSettings{ESCAPE_TRIO_ASSETS, opts.store_url});
+  MenuModules menu;
+  setup(menu, GameSettings{ESCAPE_TRIO_ASSETS, opts.store_url});
   std::optional<Script> script;
   if (!opts.script.empty()) {
     script = load_script(opts.script, std::cerr);
     if (!script) return 2;
   }
-  if (opts.headless) return run_script_headless(opts, modules, std::move(*script));
-  return run_in_window(opts, modules, std::move(script));
+  if (opts.headless) return run_script_headless(opts, menu, std::move(*script));
+  return run_in_window(opts, menu, std::move(script));
 }
 
 }  // namespace app

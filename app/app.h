@@ -5,13 +5,11 @@
 #include <functional>
 
 #include "app/game_modules.h"
-#include "shell/modules.h"
 
 namespace app {
 
-// Fills the launcher's registry of modules, with the settings the games need.
-using ModuleSetup =
-    std::function<void(shell::ModuleRegistry& modules, const GameSettings& settings)>;
+// Fills the launcher's menu with the build's modules, with the settings the games need.
+using ModuleSetup = std::function<void(MenuModules& menu, const GameSettings& settings)>;
 
 // Runs the app; returns its exit status.
 int run_app(int argc, char** argv, const ModuleSetup& setup);

@@ -1,37 +1,19 @@
 // Writes a picture of every scene of a game into a folder: the title, the instructions, each
 // playing scene as it first shows, and the game-over screen.
-//   escape-trio-gallery [--draft] GAME OUT_DIR      (GAME: Game1)
+//   escape-trio-gallery [--draft] GAME OUT_DIR      (GAME: a module name of the app's games)
 // --draft skips the check of the game's data against its layout, for a package being made.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "app/games.h"
 #include "engine/content_error.h"
 #include "engine/game_root.h"
 #include "engine/package.h"
-#include "games/game1/game1.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/painter.h"
-
-namespace {
-
-struct GameEntry {
-  std::function<engine::GameDefinition()> define;
-  std::string dir;
-};
-
-const std::map<std::string, GameEntry>& known_games() {
-  static const std::map<std::string, GameEntry> kGames = {
-      {"Game1", {games::game1, ESCAPE_TRIO_SOURCE "/games/game1"}},
-  };
-  return kGames;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   bool draft = argc > 1 && std::string(argv[1]) == "--draft";
@@ -39,11 +21,13 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  if (argc != 3 || known_games().count(argv[1]) == 0) {
-    std::fprintf(stderr, "usage: escape-trio-gallery [--draft] GAME OUT_DIR (GAME: Game1)\n");
+  const app::GameEntry* game = argc == 3 ? app::find_game(argv[1]) : nullptr;
+  if (game == nullptr) {
+    std::fprintf(stderr, "usage: escape-trio-gallery [--draft] GAME OUT_DIR (GAME: %s)\n",
+                 app::game_names().c_str());
     return 2;
   }
-  const GameEntry& entry = known_games().at(argv[1]);
+  const app::GameEntry& entry = *game;
   std::string error;
   auto package = engine::load_game_package(
       entry.define(), {entry.dir, ESCAPE_TRIO_SOURCE "/assets/engine/", "", !draft}, &error);

@@ -50,4 +50,9 @@ shell::ModuleFactory game_module(std::function<engine::GameDefinition()> define,
   };
 }
 
+void add_game(MenuModules& menu, const GameEntry& entry, const GameSettings& settings) {
+  menu.modules.add(entry.module, game_module(entry.define, entry.dir, settings));
+  menu.card_titles[entry.module] = entry.define().theme.title;
+}
+
 }  // namespace app

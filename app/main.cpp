@@ -1,10 +1,7 @@
 // The app's entry: the shell with the game modules of this build.
 #include "app/app.h"
-#include "games/game1/game1.h"
+#include "app/games.h"
 
 int main(int argc, char** argv) {
-  return app::run_app(
-      argc, argv, [](shell::ModuleRegistry& modules, const app::GameSettings& settings) {
-        modules.add("Game1", app::game_module(games::game1, ESCAPE_TRIO_GAMES "/game1", settings));
-      });
+  return app::run_app(argc, argv, app::add_games);
 }

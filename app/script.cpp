@@ -481,4 +481,13 @@ std::optional<Script> load_script(const std::string& path, std::ostream& err) {
   return std::move(parsed.script);
 }
 
+std::string quoted(const std::string& text) {
+  std::string q = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') q += '\\';
+    q += c;
+  }
+  return q + "\"";
+}
+
 }  // namespace app

@@ -114,6 +114,9 @@ struct ParsedScript {
 // Parses a script's text; `file` is the name that messages give.
 ParsedScript parse_script(std::string file, std::string_view text);
 
+// `text` in double quotes, as one word of a script line.
+std::string quoted(const std::string& text);
+
 // Reads and parses a script file. On an unreadable file or any wrong line: prints one
 // `FILE:LINE: error: ...` (or `FILE: error: ...`) line per problem on `err`, returns nullopt.
 std::optional<Script> load_script(const std::string& path, std::ostream& err);

@@ -26,16 +26,6 @@ std::string format_number(double v) {
   return buffer;
 }
 
-// A text in double quotes, as a script would write it.
-std::string quoted(const std::string& s) {
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') q += '\\';
-    q += c;
-  }
-  return q + "\"";
-}
-
 // true or false.
 std::string bool_word(bool b) {
   return b ? "true" : "false";

@@ -98,7 +98,7 @@ WaitClip::WaitClip(Runtime& rt, AdMobPushExample& shell, const std::string& art)
 AdMobPushExample::AdMobPushExample(Runtime& rt, ModuleHost& host, AdService& ads,
                                    ShellSettings settings)
     : Clip(rt, "shell", 1), host_(host), ads_(ads), settings_(std::move(settings)) {
-  launcher_ = rt.make<GameLauncher>(host_, settings_.art_dir);
+  launcher_ = rt.make<GameLauncher>(host_, settings_.art_dir, settings_.card_titles);
   wait_ = rt.make<WaitClip>(*this, settings_.art_dir);
   pause_ = rt.make<PauseOverlay>(settings_.art_dir);
   place({[l = launcher_](Runtime&) { return l; }, 1, 1, {}});

@@ -23,6 +23,7 @@ struct ShellSettings {
   std::string banner_unit_id;
   std::string interstitial_unit_id;
   std::string art_dir;
+  CardTitles card_titles;  // the menu cards' titles, from the games of the build
 };
 
 // The pause screen: frame 1 shows nothing; frame 2 dims the app and waits for `back_btn`.

@@ -16,10 +16,18 @@ namespace {
 constexpr Color kCream = Color::rgb(0xefe2c6);
 constexpr Color kInk = Color::rgb(0x2a2118);
 
-const GameCard kCards[kMenuButtons] = {
-    {"The Study", "card_game1.svg"},
-    {"The Workshop", "card_game2.svg"},
-    {"The Cellar", "card_game3.svg"},
+// A menu card: its picture, and the title it shows while the build has no game titled for it.
+struct Card {
+  const char* picture;
+  const char* fallback_title;
+};
+
+// A card without a game shows its number; the later cards keep the names of the rooms planned
+// for them.
+const Card kCards[kMenuButtons] = {
+    {"card_game1.svg", "Room 1"},
+    {"card_game2.svg", "The Workshop"},
+    {"card_game3.svg", "The Cellar"},
 };
 
 // A button: its picture with its word over it, pressable with a hand cursor.
@@ -47,8 +55,15 @@ ObjectPtr button(Runtime& rt, const std::string& name, const std::string& path, 
 
 }  // namespace
 
-GameLauncher::GameLauncher(Runtime& rt, ModuleHost& host, std::string art_dir)
-    : Clip(rt, "launcher", kHostFirstFrame + kSlots - 1), host_(host), art_(std::move(art_dir)) {
+std::string menu_module(int n) {
+  return "Game" + std::to_string(n);
+}
+
+GameLauncher::GameLauncher(Runtime& rt, ModuleHost& host, std::string art_dir, CardTitles titles)
+    : Clip(rt, "launcher", kHostFirstFrame + kSlots - 1),
+      host_(host),
+      art_(std::move(art_dir)),
+      titles_(std::move(titles)) {
   add_label("start", 2);
   for (int n = 1; n <= kSlots; ++n) add_label("s" + std::to_string(n), kHostFirstFrame + n - 1);
   layout();
@@ -88,10 +103,11 @@ void GameLauncher::layout() {
                  "Choose a room");
   }));
   for (int i = 0; i < kMenuButtons; ++i) {
-    place(runtime::frames(2, 2, [a, i](Runtime& rt) {
+    auto titled = titles_.find(menu_module(i + 1));
+    std::string title = titled != titles_.end() ? titled->second : kCards[i].fallback_title;
+    place(runtime::frames(2, 2, [a, i, title](Runtime& rt) {
       return button(rt, "b" + std::to_string(i + 1), a + "/" + kCards[i].picture,
-                    {45.0 + 245 * i, 110, 220, 280}, kCards[i].title, {0, 215, 220, 44}, 24,
-                    kCream);
+                    {45.0 + 245 * i, 110, 220, 280}, title, {0, 215, 220, 44}, 24, kCream);
     }));
   }
   place(runtime::frames(2, 2, [](Runtime& rt) {
@@ -149,7 +165,7 @@ void GameLauncher::show_menu() {
     if (auto b = find("b" + std::to_string(n))) {
       b->on(EventType::Click, [this, n](runtime::Event&) { launch(n); });
     }
-    host_.warm_up("Game" + std::to_string(n));
+    host_.warm_up(menu_module(n));
   }
 }
 
@@ -157,7 +173,7 @@ void GameLauncher::launch(int n) {
   auto loader = runtime().make<ModuleLoader>(host_);
   if (auto old = slots_[static_cast<std::size_t>(n)]) old->unload();
   slots_[static_cast<std::size_t>(n)] = loader;
-  loader->load("Game" + std::to_string(n));
+  loader->load(menu_module(n));
   goto_and_stop("s" + std::to_string(n));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,15 +17,15 @@ inline constexpr int kMenuButtons = 3;
 // The frame of slot 1's host scene; slot n's is n - 1 further.
 inline constexpr int kHostFirstFrame = 3;
 
-// The name each menu button shows, and its card's picture.
-struct GameCard {
-  std::string title;
-  std::string picture;
-};
+// The module that menu button `n` (1-based) loads: `Game1` ... `Game3`.
+std::string menu_module(int n);
+
+// Module name -> the title its menu card shows; a card whose module has none keeps the shell's.
+using CardTitles = std::map<std::string, std::string>;
 
 class GameLauncher : public runtime::Clip {
  public:
-  GameLauncher(runtime::Runtime& rt, ModuleHost& host, std::string art_dir);
+  GameLauncher(runtime::Runtime& rt, ModuleHost& host, std::string art_dir, CardTitles titles);
 
   // Loads slot `n`'s module and shows its host scene.
   void launch(int n);
@@ -47,6 +48,7 @@ class GameLauncher : public runtime::Clip {
 
   ModuleHost& host_;
   std::string art_;
+  CardTitles titles_;
   std::array<std::shared_ptr<ModuleLoader>, kSlots + 1> slots_{};  // [0] unused
 };
 

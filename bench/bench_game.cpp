@@ -1,14 +1,15 @@
-// The Study (Game1) in figures: its module load from the menu's b1 to its title drawn, headless
-// and in a window; its walkthrough played many times in one process; the frame of every step of
-// the walkthrough drawn in software, busiest first.
-// Usage: bench_game1 load [RUNS] | window | plays [PLAYS] | shellplays [PLAYS] | frames [DRAWS] |
-// art [TOP]
+// One of the app's games in figures: its module load from its menu button to its title drawn,
+// headless and in a window; its walkthrough played many times in one process; the frame of every
+// step of the walkthrough drawn in software, busiest first.
+// Usage: bench_game GAME load [RUNS] | window | plays [PLAYS] | shellplays [PLAYS] |
+// frames [DRAWS] | art [TOP]         (GAME: a module name of the app's games, e.g. Game1)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_modules.h"
+#include "app/games.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/script_run.h"
@@ -28,12 +29,12 @@
 #include "bench/game_host.h"
 #include "engine/game_root.h"
 #include "engine/package.h"
-#include "games/game1/game1.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/window.h"
 #include "shell/ad_service.h"
 #include "shell/document.h"
+#include "shell/launcher.h"
 #include "shell/modules.h"
 
 namespace {
@@ -90,28 +91,37 @@ class TimedPreparer : public runtime::ArtPreparer {
   runtime::ArtPreparer& inner_;
 };
 
-// The registry of the app's own build: Game1 from its package folder, its read timed.
-shell::ModuleRegistry game1_registry() {
-  shell::ModuleRegistry modules;
-  shell::ModuleFactory inner =
-      app::game_module(games::game1, ESCAPE_TRIO_GAMES "/game1",
-                       app::GameSettings{ESCAPE_TRIO_ASSETS, app::kDefaultStoreUrl});
-  modules.add("Game1", [inner](std::string* error) {
+// The game measured, as the app's table has it, with what the benchmarks read off it.
+struct BenchGame {
+  const app::GameEntry& entry;
+  std::string title;        // its theme's, on its title screen
+  std::string button;       // its menu button: `b` and its card's place, b1 for Game1
+  std::string walkthrough;  // its walkthrough script, which may not exist yet
+};
+
+// The menu of the app's build with only `game` on it, its package read timed.
+app::MenuModules timed_menu(const BenchGame& game) {
+  app::MenuModules menu;
+  app::add_game(menu, game.entry, app::GameSettings{ESCAPE_TRIO_ASSETS, app::kDefaultStoreUrl});
+  shell::ModuleFactory inner = *menu.modules.find(game.entry.module);
+  menu.modules.add(game.entry.module, [inner](std::string* error) {
     load_times().read_start = LoadTimes::stamp();
     auto package = inner(error);
     load_times().read_end = LoadTimes::stamp();
     return package;
   });
-  return modules;
+  return menu;
 }
 
 // The app as escape-trio builds it with no ads: the runtime, the worker, the shell.
 struct App {
-  App(const shell::ModuleRegistry& modules, bool threaded)
-      : worker(threaded), host(rt, modules, worker) {
+  App(const app::MenuModules& menu, bool threaded)
+      : worker(threaded), host(rt, menu.modules, worker) {
     const std::string art = std::string(ESCAPE_TRIO_ASSETS) + "/shell";
     shell = rt.make<shell::AdMobPushExample>(
-        host, ads, shell::ShellSettings{app::kDefaultBannerId, app::kDefaultInterstitialId, art});
+        host, ads,
+        shell::ShellSettings{app::kDefaultBannerId, app::kDefaultInterstitialId, art,
+                             menu.card_titles});
   }
   void start() { rt.stage().add_child_at(shell, 0); }
   ~App() { shell->destroy(); }
@@ -127,24 +137,24 @@ struct App {
 bool run_lines(app::ScriptHost& host, const std::string& text) {
   app::ParsedScript parsed = app::parse_script("bench", text);
   if (!parsed.errors.empty()) {
-    std::fprintf(stderr, "bench_game1: line %d: %s\n", parsed.errors[0].line,
+    std::fprintf(stderr, "bench_game: line %d: %s\n", parsed.errors[0].line,
                  parsed.errors[0].message.c_str());
     return false;
   }
   std::ostringstream sink;
   if (app::run_headless(std::move(parsed.script), host, {}, sink, sink) == 0) return true;
-  std::fprintf(stderr, "bench_game1: %s", sink.str().c_str());
+  std::fprintf(stderr, "bench_game: %s", sink.str().c_str());
   return false;
 }
 
 // The walkthrough's text, without its screenshots.
-std::string walkthrough_text(bool from_launcher) {
-  std::ifstream in(ESCAPE_TRIO_SOURCE "/tests/scripts/app/game1_walkthrough.script");
+std::string walkthrough_text(const BenchGame& game, bool from_launcher) {
+  std::ifstream in(game.walkthrough);
   std::ostringstream out;
   std::string line;
   bool started = from_launcher;
   while (std::getline(in, line)) {
-    if (!from_launcher && line == "tap b1") {
+    if (!from_launcher && line == "tap " + game.button) {
       started = true;
       continue;
     }
@@ -183,19 +193,24 @@ struct SoftwareOutputs {
 };
 
 const char* kToMenu = "tap nextbtn\nwait 10\n";
-const char* kOpenGame1 = "tap b1\nframes 1\nexpect scene #1\nexpect text title_txt \"The Study\"\n";
 
-// Headless: the press of b1 to Game1's title drawn into a surface by a painter with nothing
-// rasterised yet. Without the preparer (as a headless script runs) the first draw rasterises the
-// title's pictures; with it, every picture of the game is rasterised during the load, as the
-// window's worker does, but here on the main thread.
-int bench_load(int runs) {
-  const shell::ModuleRegistry modules = game1_registry();
+// The press of the game's button, to its title shown.
+std::string open_game(const BenchGame& game) {
+  return "tap " + game.button + "\nframes 1\nexpect scene #1\nexpect text title_txt " +
+         app::quoted(game.title) + "\n";
+}
+
+// Headless: the press of the game's button to its title drawn into a surface by a painter with
+// nothing rasterised yet. Without the preparer (as a headless script runs) the first draw
+// rasterises the title's pictures; with it, every picture of the game is rasterised during the
+// load, as the window's worker does, but here on the main thread.
+int bench_load(const BenchGame& game, int runs) {
+  const app::MenuModules menu = timed_menu(game);
   for (bool prepared : {false, true}) {
     std::vector<double> read, prep, show, draw, total;
     double first_total = 0;
     for (int i = 0; i < runs; ++i) {
-      App a(modules, false);
+      App a(menu, false);
       platform::headless::HeadlessServices services;
       a.rt.set_system(&services);
       SDL_Surface* canvas =
@@ -210,7 +225,7 @@ int bench_load(int runs) {
       painter->draw(a.rt.stage());
       load_times().reset();
       auto t0 = Clock::now();
-      if (!run_lines(host, kOpenGame1)) return 1;
+      if (!run_lines(host, open_game(game))) return 1;
       auto t1 = Clock::now();
       painter->draw(a.rt.stage());
       auto t2 = Clock::now();
@@ -240,15 +255,15 @@ int bench_load(int runs) {
 // In a window (run it under Xvfb): the app's threaded worker reads the package and rasterises its
 // art with the window painter's preparer; the loop follows real time as the window's does, and
 // the figure ends when the title is drawn with nothing left to rasterise.
-int bench_window() {
+int bench_window(const BenchGame& game) {
   std::string error;
   auto window = platform::sdl::Window::open({false, "Escape Trio", {}}, &error);
   if (!window) {
-    std::fprintf(stderr, "bench_game1: cannot open the window: %s\n", error.c_str());
+    std::fprintf(stderr, "bench_game: cannot open the window: %s\n", error.c_str());
     return 1;
   }
-  const shell::ModuleRegistry modules = game1_registry();
-  App a(modules, true);
+  const app::MenuModules menu = timed_menu(game);
+  App a(menu, true);
   TimedPreparer preparer(window->painter().art_preparer());
   a.host.set_art_preparer(&preparer);
   a.rt.sounds().set_device(&window->sound());
@@ -287,18 +302,19 @@ int bench_window() {
       draw();
       if (a.rt.now() >= at.until) at = run.resume();
     }
-    if (at.exit_status != 0) std::fprintf(stderr, "bench_game1: %s", sink.str().c_str());
+    if (at.exit_status != 0) std::fprintf(stderr, "bench_game: %s", sink.str().c_str());
     return at.exit_status == 0;
   };
   if (!play(std::string(kToMenu) + "wait 300\n")) return 1;
   load_times().reset();
   const auto t0 = Clock::now();
-  if (!play("tap b1\n")) return 1;
+  if (!play("tap " + game.button + "\n")) return 1;
   Clock::time_point shown{}, drawn_at{}, complete{};
   int draws = 0;
   for (;;) {
     if (ms_between(t0, Clock::now()) > 30000) {
-      std::fprintf(stderr, "bench_game1: Game1's title did not show within 30 s\n");
+      std::fprintf(stderr, "bench_game: %s's title did not show within 30 s\n",
+                   game.entry.module.c_str());
       return 1;
     }
     advance(a.rt.now() + 1000);
@@ -316,11 +332,11 @@ int bench_window() {
   const LoadTimes& lt = load_times();
   const double origin = LoadTimes::ms(t0.time_since_epoch().count(), lt.read_start);
   std::printf(
-      "window (%s renderer): b1 to title drawn with its art %.1f ms: package read %.1f-%.1f, %zu "
+      "window (%s renderer): %s to title drawn with its art %.1f ms: package read %.1f-%.1f, %zu "
       "pictures got ready on the worker by then %.1f-%.1f, title shown at the next frame %.1f, "
       "drawn %.1f, complete "
       "%.1f (%d draws, %zu pictures from the preparer)\n",
-      window->renderer_name().c_str(), ms_between(t0, complete), origin,
+      window->renderer_name().c_str(), game.button.c_str(), ms_between(t0, complete), origin,
       LoadTimes::ms(t0.time_since_epoch().count(), lt.read_end), lt.pictures.load(),
       LoadTimes::ms(t0.time_since_epoch().count(), lt.prepare_start),
       LoadTimes::ms(t0.time_since_epoch().count(), lt.prepare_end), ms_between(t0, shown),
@@ -349,15 +365,15 @@ void report_plays(const char* what, int plays, const bench::Plays& t, double wal
 
 // The walkthrough from the title on, played by the game root alone: the package read once, a
 // fresh game root per play.
-int bench_plays(int plays) {
+int bench_plays(const BenchGame& game, int plays) {
   std::string error;
   auto package = engine::load_game_package(
-      games::game1(), {ESCAPE_TRIO_GAMES "/game1", ESCAPE_TRIO_ASSETS "/engine/", ""}, &error);
+      game.entry.define(), {game.entry.dir, ESCAPE_TRIO_ASSETS "/engine/", ""}, &error);
   if (!package) {
-    std::fprintf(stderr, "bench_game1: %s\n", error.c_str());
+    std::fprintf(stderr, "bench_game: %s\n", error.c_str());
     return 2;
   }
-  const app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(false));
+  const app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(game, false));
   runtime::Runtime rt;
   platform::headless::HeadlessServices services;
   rt.set_system(&services);
@@ -374,16 +390,16 @@ int bench_plays(int plays) {
 }
 
 // The whole walkthrough through the shell, as `escape-trio --headless` runs it without its
-// screenshots: each play a fresh app (the shell's clock and ad schedule from zero), whose b1
-// reads the module's package and whose home unloads it.
-int bench_shell_plays(int plays) {
-  const shell::ModuleRegistry modules = game1_registry();
-  const app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(true));
+// screenshots: each play a fresh app (the shell's clock and ad schedule from zero), whose menu
+// button reads the module's package and whose home unloads it.
+int bench_shell_plays(const BenchGame& game, int plays) {
+  const app::MenuModules menu = timed_menu(game);
+  const app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(game, true));
   bench::Plays tally;
   std::ostringstream sink;
   auto start = Clock::now();
   for (int i = 1; i <= plays; ++i) {
-    App a(modules, false);
+    App a(menu, false);
     platform::headless::HeadlessServices services;
     a.rt.set_system(&services);
     a.start();
@@ -422,12 +438,13 @@ std::pair<double, double> time_draws(int draws, const std::function<void()>& dra
 }
 
 // The walkthrough through the shell one line at a time, up to the command at `last`; `at_step`
-// hears each line that acts, with Game1 shown. Returns the failed checks.
-int play_steps(std::size_t last, const std::function<void(std::size_t, const app::ScriptCommand&,
-                                                          App&, app::ShellHost&)>& at_step) {
-  const shell::ModuleRegistry modules = game1_registry();
-  app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(true));
-  App a(modules, false);
+// hears each line that acts, with the game shown. Returns the failed checks.
+int play_steps(const BenchGame& game, std::size_t last,
+               const std::function<void(std::size_t, const app::ScriptCommand&, App&,
+                                        app::ShellHost&)>& at_step) {
+  const app::MenuModules menu = timed_menu(game);
+  app::ParsedScript parsed = app::parse_script("walkthrough", walkthrough_text(game, true));
+  App a(menu, false);
   platform::headless::HeadlessServices services;
   a.rt.set_system(&services);
   a.start();
@@ -438,7 +455,7 @@ int play_steps(std::size_t last, const std::function<void(std::size_t, const app
     const app::ScriptCommand& c = parsed.script.commands[i];
     app::Script one{"walkthrough", {c}};
     if (app::run_headless(std::move(one), host, {}, sink, sink) != 0 && failed++ == 0) {
-      std::fprintf(stderr, "bench_game1: %s", sink.str().c_str());
+      std::fprintf(stderr, "bench_game: %s", sink.str().c_str());
     }
     sink.str("");
     if (app::is_check(c.op) || host.game_root().value.value_or(nullptr) == nullptr) continue;
@@ -460,35 +477,36 @@ struct StepFrame {
   double surface_ms = 0;
 };
 
-// Every step of the walkthrough with Game1 shown: drawn once (rasterising what is new), then
+// Every step of the walkthrough with the game shown: drawn once (rasterising what is new), then
 // timed in both software outputs; the slowest step and the one with the most objects are then
 // played to again and timed at length.
-int bench_frames(int draws) {
+int bench_frames(const BenchGame& game, int draws) {
   std::vector<StepFrame> steps;
-  int failed = play_steps(~std::size_t{0}, [&](std::size_t i, const app::ScriptCommand& c, App& a,
-                                               app::ShellHost& host) {
-    static SoftwareOutputs out;
-    const runtime::Stage& stage = a.rt.stage();
-    out.draw_renderer(stage);
-    out.into_surface->draw(stage);
-    StepFrame s;
-    s.index = i;
-    s.line = c.line;
-    s.command = c.source;
-    s.scene = host.scene().value.value_or("?");
-    s.items = host.inventory().value.value_or(std::vector<std::string>{}).size();
-    s.objects = visible_objects(stage);
-    s.renderer_ms = time_draws(draws, [&] { out.draw_renderer(stage); }).first;
-    s.surface_ms = time_draws(draws, [&] { out.into_surface->draw(stage); }).first;
-    steps.push_back(std::move(s));
-  });
+  int failed =
+      play_steps(game, ~std::size_t{0},
+                 [&](std::size_t i, const app::ScriptCommand& c, App& a, app::ShellHost& host) {
+                   static SoftwareOutputs out;
+                   const runtime::Stage& stage = a.rt.stage();
+                   out.draw_renderer(stage);
+                   out.into_surface->draw(stage);
+                   StepFrame s;
+                   s.index = i;
+                   s.line = c.line;
+                   s.command = c.source;
+                   s.scene = host.scene().value.value_or("?");
+                   s.items = host.inventory().value.value_or(std::vector<std::string>{}).size();
+                   s.objects = visible_objects(stage);
+                   s.renderer_ms = time_draws(draws, [&] { out.draw_renderer(stage); }).first;
+                   s.surface_ms = time_draws(draws, [&] { out.into_surface->draw(stage); }).first;
+                   steps.push_back(std::move(s));
+                 });
   if (steps.empty()) return 1;
   std::sort(steps.begin(), steps.end(),
             [](const StepFrame& x, const StepFrame& y) { return x.renderer_ms > y.renderer_ms; });
   std::printf(
-      "%zu steps with Game1 shown, %d failed checks; the slowest frames (median of %d "
+      "%zu steps with %s shown, %d failed checks; the slowest frames (median of %d "
       "draws, art already rasterised):\n",
-      steps.size(), failed, draws);
+      steps.size(), game.entry.module.c_str(), failed, draws);
   std::printf("  %-8s %6s %7s %12s %11s  %s\n", "scene", "items", "objects", "renderer ms",
               "surface ms", "after line");
   for (std::size_t i = 0; i < std::min<std::size_t>(8, steps.size()); ++i) {
@@ -507,22 +525,23 @@ int bench_frames(int draws) {
   for (const auto& [what, step] : picked) {
     const StepFrame& s = step;
     const std::string& label = what;
-    play_steps(s.index, [&](std::size_t i, const app::ScriptCommand&, App& a, app::ShellHost&) {
-      if (i != s.index) return;
-      SoftwareOutputs out;
-      const runtime::Stage& stage = a.rt.stage();
-      for (int k = 0; k < 3; ++k) {
-        out.draw_renderer(stage);
-        out.into_surface->draw(stage);
-      }
-      auto r = time_draws(500, [&] { out.draw_renderer(stage); });
-      auto f = time_draws(500, [&] { out.into_surface->draw(stage); });
-      std::printf(
-          "%-12s %s (%zu items, %d objects, after line %d), 500 draws: software "
-          "renderer %.3f ms (95%%: %.3f), into a surface %.3f ms (95%%: %.3f)\n",
-          (label + ":").c_str(), s.scene.c_str(), s.items, s.objects, s.line, r.first, r.second,
-          f.first, f.second);
-    });
+    play_steps(game, s.index,
+               [&](std::size_t i, const app::ScriptCommand&, App& a, app::ShellHost&) {
+                 if (i != s.index) return;
+                 SoftwareOutputs out;
+                 const runtime::Stage& stage = a.rt.stage();
+                 for (int k = 0; k < 3; ++k) {
+                   out.draw_renderer(stage);
+                   out.into_surface->draw(stage);
+                 }
+                 auto r = time_draws(500, [&] { out.draw_renderer(stage); });
+                 auto f = time_draws(500, [&] { out.into_surface->draw(stage); });
+                 std::printf(
+                     "%-12s %s (%zu items, %d objects, after line %d), 500 draws: software "
+                     "renderer %.3f ms (95%%: %.3f), into a surface %.3f ms (95%%: %.3f)\n",
+                     (label + ":").c_str(), s.scene.c_str(), s.items, s.objects, s.line, r.first,
+                     r.second, f.first, f.second);
+               });
   }
   return failed == 0 ? 0 : 1;
 }
@@ -607,20 +626,20 @@ void collect_pictures(const runtime::DisplayObject& o, double sx, double sy, dou
 }
 
 // Where the load's raster time goes: the title's pictures and every picture of the package.
-int bench_art(std::size_t top) {
-  const shell::ModuleRegistry modules = game1_registry();
-  App a(modules, false);
+int bench_art(const BenchGame& game, std::size_t top) {
+  const app::MenuModules menu = timed_menu(game);
+  App a(menu, false);
   platform::headless::HeadlessServices services;
   a.rt.set_system(&services);
   a.start();
   app::ShellHost host(a.rt, *a.shell, platform::sdl::kDefaultFontDir);
   if (!run_lines(host, kToMenu)) return 1;
-  std::vector<runtime::ArtUse> menu, title, new_on_title;
-  collect_pictures(a.rt.stage(), 1, 1, 1, menu);
-  if (!run_lines(host, kOpenGame1)) return 1;
+  std::vector<runtime::ArtUse> on_menu, title, new_on_title;
+  collect_pictures(a.rt.stage(), 1, 1, 1, on_menu);
+  if (!run_lines(host, open_game(game))) return 1;
   collect_pictures(a.rt.stage(), 1, 1, 1, title);
   for (const runtime::ArtUse& u : title) {
-    if (std::none_of(menu.begin(), menu.end(), [&](const runtime::ArtUse& m) {
+    if (std::none_of(on_menu.begin(), on_menu.end(), [&](const runtime::ArtUse& m) {
           return m.path == u.path && m.w == u.w && m.h == u.h;
         })) {
       new_on_title.push_back(u);
@@ -629,9 +648,9 @@ int bench_art(std::size_t top) {
   report_rasters("the title's pictures that the menu did not show", time_rasters(new_on_title),
                  top);
   std::string error;
-  auto package = (*modules.find("Game1"))(&error);
+  auto package = (*menu.modules.find(game.entry.module))(&error);
   if (!package) {
-    std::fprintf(stderr, "bench_game1: %s\n", error.c_str());
+    std::fprintf(stderr, "bench_game: %s\n", error.c_str());
     return 1;
   }
   report_rasters("every picture the preparer rasterises", time_rasters(package->art()), top);
@@ -639,19 +658,49 @@ int bench_art(std::size_t top) {
   return 0;
 }
 
+// The menu button that loads `module`, or empty when no card does.
+std::string menu_button(const std::string& module) {
+  for (int n = 1; n <= shell::kMenuButtons; ++n) {
+    if (shell::menu_module(n) == module) return "b" + std::to_string(n);
+  }
+  return "";
+}
+
+const char* kUsage =
+    "usage: bench_game GAME load [RUNS] | window | plays [PLAYS] | shellplays [PLAYS] | "
+    "frames [DRAWS] | art [TOP]   (GAME: %s)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  const int n = argc > 2 ? std::stoi(argv[2]) : 0;
-  if (mode == "load") return bench_load(n > 0 ? n : 20);
-  if (mode == "window") return bench_window();
-  if (mode == "plays") return bench_plays(n > 0 ? n : 1000);
-  if (mode == "shellplays") return bench_shell_plays(n > 0 ? n : 200);
-  if (mode == "frames") return bench_frames(n > 0 ? n : 30);
-  if (mode == "art") return bench_art(n > 0 ? static_cast<std::size_t>(n) : 15);
-  std::fprintf(stderr,
-               "usage: bench_game1 load [RUNS] | window | plays [PLAYS] | shellplays [PLAYS] | "
-               "frames [DRAWS]\n");
+  const app::GameEntry* entry = argc > 1 ? app::find_game(argv[1]) : nullptr;
+  const std::string mode = argc > 2 ? argv[2] : "";
+  const int n = argc > 3 ? std::stoi(argv[3]) : 0;
+  if (entry == nullptr) {
+    std::fprintf(stderr, kUsage, app::game_names().c_str());
+    return 2;
+  }
+  std::string lower = entry->module;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const BenchGame game{*entry, entry->define().theme.title, menu_button(entry->module),
+                       ESCAPE_TRIO_SOURCE "/tests/scripts/app/" + lower + "_walkthrough.script"};
+  if (game.button.empty()) {
+    std::fprintf(stderr, "bench_game: %s has no card on the menu\n", entry->module.c_str());
+    return 2;
+  }
+  const bool walks = mode == "plays" || mode == "shellplays" || mode == "frames";
+  if (walks && !std::ifstream(game.walkthrough)) {
+    std::fprintf(stderr, "bench_game: %s has no walkthrough script (%s), which '%s' plays\n",
+                 entry->module.c_str(), game.walkthrough.c_str(), mode.c_str());
+    return 2;
+  }
+  if (mode == "load") return bench_load(game, n > 0 ? n : 20);
+  if (mode == "window") return bench_window(game);
+  if (mode == "plays") return bench_plays(game, n > 0 ? n : 1000);
+  if (mode == "shellplays") return bench_shell_plays(game, n > 0 ? n : 200);
+  if (mode == "frames") return bench_frames(game, n > 0 ? n : 30);
+  if (mode == "art") return bench_art(game, n > 0 ? static_cast<std::size_t>(n) : 15);
+  std::fprintf(stderr, kUsage, app::game_names().c_str());
   return 2;
 }

@@ -1,0 +1,32 @@
+#include "app/games.h"
+
+#include "games/game1/game1.h"
+
+namespace app {
+
+const std::vector<GameEntry>& games() {
+  // A new game is one line: its module name, its definition, its package folder.
+  static const std::vector<GameEntry> kGames = {
+      {"Game1", games::game1, ESCAPE_TRIO_GAMES "/game1"},
+  };
+  return kGames;
+}
+
+const GameEntry* find_game(const std::string& module) {
+  for (const GameEntry& g : games()) {
+    if (g.module == module) return &g;
+  }
+  return nullptr;
+}
+
+std::string game_names() {
+  std::string names;
+  for (const GameEntry& g : games()) names += (names.empty() ? "" : " ") + g.module;
+  return names;
+}
+
+void add_games(MenuModules& menu, const GameSettings& settings) {
+  for (const GameEntry& g : games()) add_game(menu, g, settings);
+}
+
+}  // namespace app
