@@ -60,11 +60,12 @@ class ScriptHost {
   virtual std::string dump_state();
 };
 
-// The reasons the default answers give.
-inline constexpr const char* kNoShell = "this build has no shell yet";
-inline constexpr const char* kNoGame = "this build has no game module yet";
-inline constexpr const char* kNoShellOrGame = "this build has no shell or game module yet";
-inline constexpr const char* kNoAds = "this build has no ad service yet";
+// The reasons the default answers give, for a host that runs scripts without the shell (the
+// script runner's own tests).
+inline constexpr const char* kNoShell = "this host has no shell";
+inline constexpr const char* kNoGame = "this host has no game module";
+inline constexpr const char* kNoShellOrGame = "this host has no shell or game module";
+inline constexpr const char* kNoAds = "this host has no ad service";
 inline constexpr const char* kNoPainter = "this build cannot draw screenshots";
 
 }  // namespace app

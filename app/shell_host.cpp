@@ -108,6 +108,10 @@ std::string ShellHost::dump_state() {
     for (const std::string& name : game->var().names()) {
       out << "  " << name << " " << engine::format_value(*game->var().value(name)) << "\n";
     }
+    out << "Clips of " << game->def().name << ":\n";
+    for (const engine::ClipSpec& clip : game->def().clips) {
+      out << "  " << clip.scene << " " << clip.path << ": " << clip.kind->describe() << "\n";
+    }
   }
   return out.str();
 }

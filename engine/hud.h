@@ -23,7 +23,7 @@ class Hud {
   std::vector<std::function<runtime::ObjectPtr(runtime::Runtime&)>> panels();
   // `effect_mc`, the tap effect of 14 frames, which sits above everything and takes no input.
   runtime::ObjectPtr make_effect();
-  // "init" steps 3, 4 and 6: hides `pauseMc`, shows the sound toggle's state, and subscribes the
+  // A new play: hides `pauseMc`, shows the sound toggle's state, and subscribes the
   // sound toggle, the options button and the pause buttons.
   void setup();
   // The sound toggle shows sound on (frame 1) or off (frame 2).

@@ -24,11 +24,11 @@ class Navigator {
 
   // What makes `back_btn`, `left_btn` and `right_btn`, as the playing scenes show them.
   std::vector<std::function<runtime::ObjectPtr(runtime::Runtime&)>> controls();
-  // "init" step 2: the back lists `bg1Array` to `bg3Array`, built anew.
+  // A new play: the back lists `bg1Array` to `bg3Array`, built anew.
   void build_back_lists();
-  // "init" step 3: hides `back_btn`, `left_btn` and `right_btn`.
+  // A new play: hides `back_btn`, `left_btn` and `right_btn`.
   void hide_controls();
-  // "init" step 7: subscribes the clicks of `back_btn`, `right_btn` and `left_btn`.
+  // A new play: subscribes the clicks of `back_btn`, `right_btn` and `left_btn`.
   void wire_controls();
   // The entry script of playing scene "p" + k, by the scene's kind (room, close-up, examine view).
   void enter_scene(int k);

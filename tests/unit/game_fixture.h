@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/game_root.h"
 
@@ -10,10 +11,9 @@ namespace engine::fixture {
 
 // The sounds the engine plays, each 500 ms, and a minute of music.
 inline void add_engine_sounds(runtime::SoundLibrary& sounds) {
-  for (const char* id : {"button", "click", "collect", "catch", "drop", "dropfail"}) {
-    sounds.add({id, "", 500});
+  for (const char* id : kEngineSounds) {
+    sounds.add({id, "", std::string_view(id) == "bgsnd" ? 60000 : 500});
   }
-  sounds.add({"bgsnd", "", 60000});
 }
 
 // A game root of `package` on the stage, through "init" and the set-up 1 ms after it, on "p1".

@@ -68,7 +68,7 @@ GamePackage make_package() {
     d.fields.push_back({item + "Hitted", false});
   }
   d.fields.push_back({"hittedNum1", std::int64_t{0}});
-  for (const char* id : {"button", "click", "collect", "catch", "drop", "dropfail", "bgsnd"}) {
+  for (const char* id : kEngineSounds) {
     pkg.sounds.add({id, "", 400});
   }
   SceneSpec p1;

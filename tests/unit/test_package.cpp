@@ -20,8 +20,7 @@ class PackageTest : public ::testing::Test {
     dir_ = fs::path(::testing::TempDir()) / ("package-" + std::to_string(getpid()));
     fs::create_directories(dir_ / "sounds");
     write("layout.txt", "scene p1\n  put key1 - 10 10 50 50\n  put hit1 - 100 100 50 50\n");
-    for (const char* id : {"button", "click", "collect", "catch", "drop", "dropfail", "bgsnd"}) {
-      def_.sounds[id] = std::string("sounds/") + id + ".wav";
+    for (const char* id : kEngineSounds) {
       write_wav(std::string("sounds/") + id + ".wav");
     }
     def_.name = "GameT";

@@ -502,30 +502,29 @@ TEST(ScriptHostTest, WithoutShellOrGameEveryHostCheckFailsAndSaysWhy) {
       "loaddelay 500\n"
       "screenshot a.png\n");
   EXPECT_EQ(o.out,
-            "t.txt:1: FAIL: expect scene p1: expected p1, got no answer (this build has no "
-            "shell or game module yet)\n"
-            "t.txt:2: FAIL: expect launcher #1: expected #1, got no answer (this build has no "
-            "shell yet)\n"
-            "t.txt:3: FAIL: expect var door true: expected true, got no answer (this build has "
-            "no game module yet)\n"
-            "t.txt:4: FAIL: expect data timeCount 0: expected 0, got no answer (this build has "
-            "no shell yet)\n"
-            "t.txt:5: FAIL: expect inventory: expected an empty bar, got no answer (this build "
-            "has no game module yet)\n"
-            "t.txt:6: FAIL: expect overlay down: expected down, got no answer (this build has "
-            "no shell yet)\n"
-            "t.txt:7: FAIL: expect adlog: expected no calls, got no answer (this build has no "
-            "ad service yet)\n"
-            "t.txt:8: FAIL: expect orphans 0: expected 0, got no answer (this build has no "
-            "shell or game module yet)\n"
+            "t.txt:1: FAIL: expect scene p1: expected p1, got no answer (this host has no "
+            "shell or game module)\n"
+            "t.txt:2: FAIL: expect launcher #1: expected #1, got no answer (this host has no "
+            "shell)\n"
+            "t.txt:3: FAIL: expect var door true: expected true, got no answer (this host has "
+            "no game module)\n"
+            "t.txt:4: FAIL: expect data timeCount 0: expected 0, got no answer (this host has "
+            "no shell)\n"
+            "t.txt:5: FAIL: expect inventory: expected an empty bar, got no answer (this host "
+            "has no game module)\n"
+            "t.txt:6: FAIL: expect overlay down: expected down, got no answer (this host has "
+            "no shell)\n"
+            "t.txt:7: FAIL: expect adlog: expected no calls, got no answer (this host has no "
+            "ad service)\n"
+            "t.txt:8: FAIL: expect orphans 0: expected 0, got no answer (this host has no "
+            "shell or game module)\n"
             "t.txt:9: FAIL: tap @game.back_btn: expected an object at @game.back_btn, got no "
-            "@game (this build has no game module yet)\n"
+            "@game (this host has no game module)\n"
             "t.txt:12: FAIL: screenshot a.png: expected a PNG written to ./a.png, got this "
             "build cannot draw screenshots\n"
             "1 passed, 10 failed\n");
   EXPECT_EQ(o.err,
-            "t.txt:11: note: loaddelay has no effect: this build has no shell or game module "
-            "yet\n");
+            "t.txt:11: note: loaddelay has no effect: this host has no shell or game module\n");
   EXPECT_EQ(o.status, 1);
 }
 
