@@ -183,6 +183,23 @@ void FrameScripts::install(Clip& clip) {
   }
 }
 
+void attach_pattern(Clip& clip, GameRoot& game, int last, InputLock lock, const BoundWork& work,
+                    Clip::FrameScript waiting, Clip::FrameScript finished) {
+  GameRoot* g = &game;
+  FrameScripts scripts;
+  scripts.add(1, [waiting = std::move(waiting)](Clip& c) {
+    c.stop();
+    waiting(c);
+  });
+  scripts.lock(game, lock);
+  scripts.add(last, [g, &work, finished = std::move(finished)](Clip& c) {
+    c.stop();
+    if (finished) finished(c);
+    work.run(c, *g);
+  });
+  scripts.install(clip);
+}
+
 std::string describe_lock(InputLock lock) {
   if (lock.off <= 0) return "no input lock";
   return "input lock " + std::to_string(lock.on) + "-" + std::to_string(lock.off);

@@ -140,6 +140,11 @@ class FrameScripts {
  private:
   std::vector<std::pair<int, runtime::Clip::FrameScript>> scripts_;
 };
+// The content clip pattern on `clip`: frame 1 stops and runs `waiting`; the input lock; the
+// finished frame `last` stops, runs `finished` if there is one, and does the work.
+void attach_pattern(runtime::Clip& clip, GameRoot& game, int last, InputLock lock,
+                    const BoundWork& work, runtime::Clip::FrameScript waiting,
+                    runtime::Clip::FrameScript finished = {});
 // The lock as the dump shows it ("input lock 2-38", or "no input lock").
 std::string describe_lock(InputLock lock);
 // The finished frame of a made clip: the one labelled "end", else the last.

@@ -38,7 +38,7 @@ void once_on(runtime::DisplayObject& obj, EventType type, std::function<void()> 
 
 class TargetKind : public ClipKind {
  public:
-  explicit TargetKind(TargetSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+  explicit TargetKind(TargetSpec data) : spec_(std::move(data)), work_(spec_.work) {}
 
   std::string kind_name() const override { return "target"; }
 
@@ -77,22 +77,16 @@ class TargetKind : public ClipKind {
   void attach(Clip& clip, GameRoot& game) const override {
     GameRoot* g = &game;
     const int last = finished_frame(clip);
-    FrameScripts scripts;
-    scripts.add(1, [this, g, last](Clip& c) {
-      c.stop();
-      if (done(g->var())) {
-        c.goto_and_stop(last);
-        return;
-      }
-      show_placed(c, g->var());
-    });
-    scripts.lock(game, spec_.lock);
-    scripts.add(last, [this, g](Clip& c) {
-      c.stop();
-      show_placed(c, g->var());
-      work_.run(c, *g);
-    });
-    scripts.install(clip);
+    attach_pattern(
+        clip, game, last, spec_.lock, work_,
+        [this, g, last](Clip& c) {
+          if (done(g->var())) {
+            c.goto_and_stop(last);
+            return;
+          }
+          show_placed(c, g->var());
+        },
+        [this, g](Clip& c) { show_placed(c, g->var()); });
   }
 
  private:
@@ -127,7 +121,7 @@ class TargetKind : public ClipKind {
 
 class DialKind : public ClipKind {
  public:
-  explicit DialKind(DialSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+  explicit DialKind(DialSpec data) : spec_(std::move(data)), work_(spec_.work) {}
 
   std::string kind_name() const override { return "dial puzzle"; }
 
@@ -161,9 +155,7 @@ class DialKind : public ClipKind {
   void attach(Clip& clip, GameRoot& game) const override {
     GameRoot* g = &game;
     const int last = clip.total_frames();
-    FrameScripts scripts;
-    scripts.add(1, [this, g, last](Clip& c) {
-      c.stop();
+    attach_pattern(clip, game, last, spec_.lock, work_, [this, g, last](Clip& c) {
       for (const std::string& name : dials_) {
         auto dial = std::dynamic_pointer_cast<Clip>(c.find(name));
         if (!dial) continue;
@@ -178,12 +170,6 @@ class DialKind : public ClipKind {
       }
       if (g->var().flag(solved_)) c.goto_and_stop(last);
     });
-    scripts.lock(game, spec_.lock);
-    scripts.add(last, [this, g](Clip& c) {
-      c.stop();
-      work_.run(c, *g);
-    });
-    scripts.install(clip);
   }
 
  private:
@@ -212,7 +198,7 @@ class DialKind : public ClipKind {
 
 class TapKind : public ClipKind {
  public:
-  explicit TapKind(TapSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+  explicit TapKind(TapSpec data) : spec_(std::move(data)), work_(spec_.work) {}
 
   std::string kind_name() const override { return "tap clip"; }
 
@@ -234,9 +220,7 @@ class TapKind : public ClipKind {
   void attach(Clip& clip, GameRoot& game) const override {
     GameRoot* g = &game;
     const int last = finished_frame(clip);
-    FrameScripts scripts;
-    scripts.add(1, [this, g, last](Clip& c) {
-      c.stop();
+    attach_pattern(clip, game, last, spec_.lock, work_, [this, g, last](Clip& c) {
       if (g->var().flag(flag_)) {
         c.goto_and_stop(last);
         return;
@@ -252,12 +236,6 @@ class TapKind : public ClipKind {
         self->goto_and_play(2);
       });
     });
-    scripts.lock(game, spec_.lock);
-    scripts.add(last, [this, g](Clip& c) {
-      c.stop();
-      work_.run(c, *g);
-    });
-    scripts.install(clip);
   }
 
  private:
@@ -268,7 +246,7 @@ class TapKind : public ClipKind {
 
 class OrderKind : public ClipKind {
  public:
-  explicit OrderKind(OrderSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+  explicit OrderKind(OrderSpec data) : spec_(std::move(data)), work_(spec_.work) {}
 
   std::string kind_name() const override { return "button order"; }
 
@@ -292,9 +270,7 @@ class OrderKind : public ClipKind {
   void attach(Clip& clip, GameRoot& game) const override {
     GameRoot* g = &game;
     const int last = clip.total_frames();
-    FrameScripts scripts;
-    scripts.add(1, [this, g, last](Clip& c) {
-      c.stop();
+    attach_pattern(clip, game, last, spec_.lock, work_, [this, g, last](Clip& c) {
       // How many buttons are armed: the first from the start, each press on an armed one the next.
       auto armed = std::make_shared<std::size_t>(1);
       Clip* self = &c;
@@ -315,12 +291,6 @@ class OrderKind : public ClipKind {
       }
       if (g->var().flag(solved_)) c.goto_and_stop(last);
     });
-    scripts.lock(game, spec_.lock);
-    scripts.add(last, [this, g](Clip& c) {
-      c.stop();
-      work_.run(c, *g);
-    });
-    scripts.install(clip);
   }
 
  private:
@@ -333,20 +303,20 @@ class OrderKind : public ClipKind {
 
 }  // namespace
 
-std::shared_ptr<ClipKind> clip_kind(TargetSpec spec) {
-  return std::make_shared<TargetKind>(std::move(spec));
+std::shared_ptr<ClipKind> clip_kind(TargetSpec data) {
+  return std::make_shared<TargetKind>(std::move(data));
 }
 
-std::shared_ptr<ClipKind> clip_kind(DialSpec spec) {
-  return std::make_shared<DialKind>(std::move(spec));
+std::shared_ptr<ClipKind> clip_kind(DialSpec data) {
+  return std::make_shared<DialKind>(std::move(data));
 }
 
-std::shared_ptr<ClipKind> clip_kind(TapSpec spec) {
-  return std::make_shared<TapKind>(std::move(spec));
+std::shared_ptr<ClipKind> clip_kind(TapSpec data) {
+  return std::make_shared<TapKind>(std::move(data));
 }
 
-std::shared_ptr<ClipKind> clip_kind(OrderSpec spec) {
-  return std::make_shared<OrderKind>(std::move(spec));
+std::shared_ptr<ClipKind> clip_kind(OrderSpec data) {
+  return std::make_shared<OrderKind>(std::move(data));
 }
 
 std::shared_ptr<ClipKind> shown_by_flag(std::string flag, LastFrameWork work) {

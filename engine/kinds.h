@@ -64,10 +64,10 @@ struct OrderSpec {
   LastFrameWork work;
 };
 
-std::shared_ptr<ClipKind> clip_kind(TargetSpec spec);
-std::shared_ptr<ClipKind> clip_kind(DialSpec spec);
-std::shared_ptr<ClipKind> clip_kind(TapSpec spec);
-std::shared_ptr<ClipKind> clip_kind(OrderSpec spec);
+std::shared_ptr<ClipKind> clip_kind(TargetSpec data);
+std::shared_ptr<ClipKind> clip_kind(DialSpec data);
+std::shared_ptr<ClipKind> clip_kind(TapSpec data);
+std::shared_ptr<ClipKind> clip_kind(OrderSpec data);
 
 // A clip shown finished while `flag` is set, and waiting otherwise (a door resting open or
 // shut, a clue shown once something else happened), with the work of its finished frame.

@@ -46,15 +46,15 @@ struct ShownBy {
 struct Navigator::State {
   explicit State(PlayContext& g) : game(g) {
     const Var& var = g.var();
-    for (const auto& [k, spec] : g.def().scenes) {
+    for (const auto& [k, scene_spec] : g.def().scenes) {
       std::vector<ShownBy>& shown = shown_by[k];
-      for (const auto& [picture, item] : spec.taken_pictures) {
+      for (const auto& [picture, item] : scene_spec.taken_pictures) {
         shown.push_back({picture, var.ref<bool>(item + "Taken"), false});
       }
-      for (const ShownWhile& w : spec.shown_while) {
+      for (const ShownWhile& w : scene_spec.shown_while) {
         shown.push_back({w.object, var.ref<bool>(w.flag), w.set});
       }
-      for (const std::string& flag : spec.flags_on_entry) {
+      for (const std::string& flag : scene_spec.flags_on_entry) {
         entry_flags[k].push_back(var.ref<bool>(flag));
       }
     }
