@@ -1,6 +1,7 @@
 #include "engine/places.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/game_root.h"
 #include "engine/layout.h"
@@ -18,37 +19,6 @@ using runtime::Prop;
 
 namespace {
 
-// The frames every puzzle here has: frame 1 stops, sets up the unsolved puzzle and shows the
-// finished frame at once when the puzzle is solved; the lock; the finished frame stops and does
-// its work, each time it is reached.
-void install_frames(Clip& clip, GameRoot& game, FlagRef solved, InputLock lock,
-                    const BoundWork& work, std::function<void(Clip&, GameRoot&)> set_up) {
-  GameRoot* g = &game;
-  const int last = finished_frame(clip);
-  FrameScripts scripts;
-  scripts.add(1, [g, solved, last, set_up = std::move(set_up)](Clip& c) {
-    c.stop();
-    set_up(c, *g);
-    if (g->var().flag(solved)) c.goto_and_stop(last);
-  });
-  scripts.lock(game, lock);
-  scripts.add(last, [g, &work](Clip& c) {
-    c.stop();
-    work.run(c, *g);
-  });
-  scripts.install(clip);
-}
-
-// What each puzzle here checks of its frames: the solving animation, the lock and the work.
-void bind_frames(KindBinder& b, InputLock lock, BoundWork& work) {
-  b.frame(2, "the solving animation");
-  if (lock.off > 0) {
-    b.frame(lock.on, "the input lock");
-    b.frame(lock.off, "the input lock's end");
-  }
-  work.bind(b);
-}
-
 // Children `base` + 1 .. `base` + `count`, each checked.
 std::vector<std::string> bind_children(KindBinder& b, const std::string& base, int count) {
   std::vector<std::string> names = numbered(base, count);
@@ -63,6 +33,7 @@ std::vector<ObjectPtr> find_all(const Clip& clip, const std::vector<std::string>
   return out;
 }
 
+// Where an object stands in its parent.
 Point position(const DisplayObject& o) {
   return {o.x(), o.y()};
 }
@@ -79,6 +50,63 @@ void slide(GameRoot& game, const ObjectPtr& piece, Point to, Millis ms,
       .then(std::move(then))
       .start();
 }
+
+// What the puzzles here share: a solved flag, an input lock and the finished frame's work. Frame
+// 1 stops, sets up the unsolved puzzle (`set_up`) and shows the finished frame at once when the
+// puzzle is solved; the finished frame stops and does its work each time it is reached.
+class PlacePuzzle : public ClipKind {
+ public:
+  PlacePuzzle(InputLock lock, LastFrameWork work) : lock_(lock), work_(std::move(work)) {}
+
+  std::vector<std::string> offered_items() const override { return work_.work().offers; }
+
+  void attach(Clip& clip, GameRoot& game) const override {
+    GameRoot* g = &game;
+    const int last = finished_frame(clip);
+    FrameScripts scripts;
+    scripts.add(1, [this, g, last](Clip& c) {
+      c.stop();
+      set_up(c, *g);
+      if (g->var().flag(solved_)) c.goto_and_stop(last);
+    });
+    scripts.lock(game, lock_);
+    scripts.add(last, [this, g](Clip& c) {
+      c.stop();
+      work_.run(c, *g);
+    });
+    scripts.install(clip);
+  }
+
+ protected:
+  // Prepares the unsolved puzzle on frame 1, each time the clip shows.
+  virtual void set_up(Clip& c, GameRoot& g) const = 0;
+
+  // The solved flag, the solving animation, the lock and the work, checked.
+  void bind_solving(KindBinder& b, const std::string& solved) {
+    solved_ = b.flag(solved);
+    b.frame(2, "the solving animation");
+    if (lock_.off > 0) {
+      b.frame(lock_.on, "the input lock");
+      b.frame(lock_.off, "the input lock's end");
+    }
+    work_.bind(b);
+  }
+  // "sets FLAG; input lock ...; finished frame ..." for the dump.
+  std::string describe_solving(const std::string& solved) const {
+    return "sets " + solved + "; " + describe_lock(lock_) + "; finished frame " + work_.describe();
+  }
+  bool solved(GameRoot& game) const { return game.var().flag(solved_); }
+  // Sets the solved flag and plays the solving animation of the puzzle, if it is still there.
+  void solve(Clip* puzzle, GameRoot& game) const {
+    game.var().set_flag(solved_, true);
+    if (puzzle != nullptr) puzzle->goto_and_play(2);
+  }
+
+ private:
+  InputLock lock_;
+  BoundWork work_;
+  FlagRef solved_;
+};
 
 // Numbered places with their neighbours: what the tiles and the rings share.
 class Places {
@@ -112,9 +140,9 @@ class Places {
   std::vector<std::string> names_;
 };
 
-class TileKind : public ClipKind {
+class TileKind : public PlacePuzzle {
  public:
-  explicit TileKind(TileSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+  explicit TileKind(TileSpec spec) : PlacePuzzle(spec.lock, spec.work), spec_(std::move(spec)) {}
 
   std::string kind_name() const override { return "sliding tiles"; }
 
@@ -129,8 +157,7 @@ class TileKind : public ClipKind {
       b.fault("the " + std::to_string(tiles_.size()) + " tiles leave no cell of " +
               std::to_string(cells_.count()) + " empty");
     }
-    solved_ = b.flag(spec_.solved);
-    bind_frames(b, spec_.lock, work_);
+    bind_solving(b, spec_.solved);
   }
 
   std::string describe() const override {
@@ -138,20 +165,13 @@ class TileKind : public ClipKind {
            std::to_string(spec_.solution.size()) + " in cells " + spec_.cells + "1-" + spec_.cells +
            std::to_string(spec_.neighbours.size()) +
            ", a click moves a tile to an empty neighbour in " + std::to_string(spec_.move_time) +
-           " ms; solved at marks " + join_numbers(spec_.solution) + "; sets " + spec_.solved +
-           "; " + describe_lock(spec_.lock) + "; finished frame " + work_.describe();
-  }
-
-  std::vector<std::string> offered_items() const override { return work_.work().offers; }
-
-  void attach(Clip& clip, GameRoot& game) const override {
-    install_frames(clip, game, solved_, spec_.lock, work_,
-                   [this](Clip& c, GameRoot& g) { set_up(c, g); });
+           " ms; solved at marks " + join_numbers(spec_.solution) + "; " +
+           describe_solving(spec_.solved);
   }
 
  private:
   // Tile k in cell k, the cells past the last tile empty, nothing moved yet.
-  void set_up(Clip& c, GameRoot& g) const {
+  void set_up(Clip& c, GameRoot& g) const override {
     std::vector<ObjectPtr> cells = find_all(c, cells_.names());
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (!cells[i]) continue;
@@ -176,7 +196,7 @@ class TileKind : public ClipKind {
 
   // The tile moves to the first empty neighbour of its cell, with the puzzle's input off.
   void click(Clip& puzzle, DisplayObject& tile, GameRoot& game) const {
-    if (game.var().flag(solved_)) return;
+    if (solved(game)) return;
     const int from = static_cast<int>(tile.field("pos"));
     auto cell = [&](int k) { return puzzle.find(cells_.names()[k - 1]); };
     const int to = cells_.first_empty(from, [&](int k) {
@@ -206,20 +226,17 @@ class TileKind : public ClipKind {
       ObjectPtr t = puzzle.find(tiles_[i]);
       if (!t || t->field("ans") != spec_.solution[i]) return;
     }
-    game.var().set_flag(solved_, true);
-    puzzle.goto_and_play(2);
+    solve(&puzzle, game);
   }
 
   TileSpec spec_;
-  BoundWork work_;
   Places cells_;
   std::vector<std::string> tiles_;
-  FlagRef solved_;
 };
 
-class RingKind : public ClipKind {
+class RingKind : public PlacePuzzle {
  public:
-  explicit RingKind(RingSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+  explicit RingKind(RingSpec spec) : PlacePuzzle(spec.lock, spec.work), spec_(std::move(spec)) {}
 
   std::string kind_name() const override { return "ring puzzle"; }
 
@@ -231,8 +248,7 @@ class RingKind : public ClipKind {
               std::to_string(holes_.count()) + " empty");
     }
     if (!spec_.gate.empty()) gate_ = b.flag(spec_.gate);
-    solved_ = b.flag(spec_.solved);
-    bind_frames(b, spec_.lock, work_);
+    bind_solving(b, spec_.solved);
   }
 
   std::string describe() const override {
@@ -242,15 +258,8 @@ class RingKind : public ClipKind {
                       ", a press moves a hole's piece to an empty neighbour in " +
                       std::to_string(spec_.move_time) + " ms; solved with every piece on its hole";
     if (!spec_.gate.empty()) out += " once " + spec_.gate;
-    return out + "; sets " + spec_.solved + " " + std::to_string(spec_.solve_delay) +
-           " ms later; " + describe_lock(spec_.lock) + "; finished frame " + work_.describe();
-  }
-
-  std::vector<std::string> offered_items() const override { return work_.work().offers; }
-
-  void attach(Clip& clip, GameRoot& game) const override {
-    install_frames(clip, game, solved_, spec_.lock, work_,
-                   [this](Clip& c, GameRoot& g) { set_up(c, g); });
+    return out + "; " +
+           describe_solving(spec_.solved + " " + std::to_string(spec_.solve_delay) + " ms later");
   }
 
  private:
@@ -261,7 +270,7 @@ class RingKind : public ClipKind {
   };
 
   // Holes 1 .. count hold a piece, the others are empty; every hole a button.
-  void set_up(Clip& c, GameRoot& g) const {
+  void set_up(Clip& c, GameRoot& g) const override {
     auto showing = std::make_shared<Showing>();
     std::vector<ObjectPtr> holes = find_all(c, holes_.names());
     for (std::size_t i = 0; i < holes.size(); ++i) {
@@ -329,19 +338,14 @@ class RingKind : public ClipKind {
     std::weak_ptr<DisplayObject> clip = puzzle.shared_from_this();
     game.runtime().delay(
         spec_.solve_delay,
-        [this, g, clip] {
-          g->var().set_flag(solved_, true);
-          if (auto c = std::dynamic_pointer_cast<Clip>(clip.lock())) c->goto_and_play(2);
-        },
+        [this, g, clip] { solve(std::dynamic_pointer_cast<Clip>(clip.lock()).get(), *g); },
         game.play_scope());
   }
 
   RingSpec spec_;
-  BoundWork work_;
   Places holes_;
   std::vector<std::string> pieces_;
   FlagRef gate_;
-  FlagRef solved_;
 };
 
 // The pressed piece's way round its ring: two quadratic curves, the first bent by path point 1
@@ -363,9 +367,10 @@ void curve(GameRoot& game, const ObjectPtr& piece, Point via1, Point via2, Point
       .start();
 }
 
-class RotationKind : public ClipKind {
+class RotationKind : public PlacePuzzle {
  public:
-  explicit RotationKind(RotationSpec spec) : spec_(std::move(spec)), work_(spec_.work) {}
+  explicit RotationKind(RotationSpec spec)
+      : PlacePuzzle(spec.lock, spec.work), spec_(std::move(spec)) {}
 
   std::string kind_name() const override { return "slot rotation"; }
 
@@ -391,8 +396,7 @@ class RotationKind : public ClipKind {
       }
       for (const std::string& via : ring.via) b.child(via);
     }
-    solved_ = b.flag(spec_.solved);
-    bind_frames(b, spec_.lock, work_);
+    bind_solving(b, spec_.solved);
   }
 
   std::string describe() const override {
@@ -402,19 +406,12 @@ class RotationKind : public ClipKind {
     }
     return kind_name() + ": pieces " + spec_.pieces + "1-" + spec_.pieces +
            std::to_string(spec_.start.size()) + " from slots " + join_numbers(spec_.start) +
-           ", turned on rings " + join(rings) + "; solved with every piece moved home; sets " +
-           spec_.solved + "; " + describe_lock(spec_.lock) + "; finished frame " + work_.describe();
-  }
-
-  std::vector<std::string> offered_items() const override { return work_.work().offers; }
-
-  void attach(Clip& clip, GameRoot& game) const override {
-    install_frames(clip, game, solved_, spec_.lock, work_,
-                   [this](Clip& c, GameRoot& g) { set_up(c, g); });
+           ", turned on rings " + join(rings) + "; solved with every piece moved home; " +
+           describe_solving(spec_.solved);
   }
 
  private:
-  void set_up(Clip& c, GameRoot& g) const {
+  void set_up(Clip& c, GameRoot& g) const override {
     std::vector<ObjectPtr> markers = find_all(c, markers_);
     for (std::size_t i = 0; i < markers.size(); ++i) {
       if (!markers[i]) continue;
@@ -454,7 +451,7 @@ class RotationKind : public ClipKind {
 
   void press(Clip& puzzle, GameRoot& game, DisplayObject& pressed) const {
     const SlotRing* ring = ring_from(static_cast<int>(pressed.field("val")));
-    if (ring == nullptr || game.var().flag(solved_)) return;
+    if (ring == nullptr || solved(game)) return;
     std::vector<ObjectPtr> pieces = find_all(puzzle, pieces_);
     // The piece in each slot of the ring, in ring order, and where each stands now: the targets
     // are read before anything moves, so the pieces change places exactly.
@@ -502,15 +499,12 @@ class RotationKind : public ClipKind {
       ObjectPtr p = puzzle.find(pieces_[i]);
       if (!p || p->field("ans") != static_cast<double>(i + 1)) return;
     }
-    game.var().set_flag(solved_, true);
-    puzzle.goto_and_play(2);
+    solve(&puzzle, game);
   }
 
   RotationSpec spec_;
-  BoundWork work_;
   std::vector<std::string> pieces_;
   std::vector<std::string> markers_;
-  FlagRef solved_;
 };
 
 }  // namespace
