@@ -142,7 +142,7 @@ class Places {
 
 class TileKind : public PlacePuzzle {
  public:
-  explicit TileKind(TileSpec spec) : PlacePuzzle(spec.lock, spec.work), spec_(std::move(spec)) {}
+  explicit TileKind(TileSpec data) : PlacePuzzle(data.lock, data.work), spec_(std::move(data)) {}
 
   std::string kind_name() const override { return "sliding tiles"; }
 
@@ -236,7 +236,7 @@ class TileKind : public PlacePuzzle {
 
 class RingKind : public PlacePuzzle {
  public:
-  explicit RingKind(RingSpec spec) : PlacePuzzle(spec.lock, spec.work), spec_(std::move(spec)) {}
+  explicit RingKind(RingSpec data) : PlacePuzzle(data.lock, data.work), spec_(std::move(data)) {}
 
   std::string kind_name() const override { return "ring puzzle"; }
 
@@ -369,8 +369,8 @@ void curve(GameRoot& game, const ObjectPtr& piece, Point via1, Point via2, Point
 
 class RotationKind : public PlacePuzzle {
  public:
-  explicit RotationKind(RotationSpec spec)
-      : PlacePuzzle(spec.lock, spec.work), spec_(std::move(spec)) {}
+  explicit RotationKind(RotationSpec data)
+      : PlacePuzzle(data.lock, data.work), spec_(std::move(data)) {}
 
   std::string kind_name() const override { return "slot rotation"; }
 
@@ -509,16 +509,16 @@ class RotationKind : public PlacePuzzle {
 
 }  // namespace
 
-std::shared_ptr<ClipKind> clip_kind(TileSpec spec) {
-  return std::make_shared<TileKind>(std::move(spec));
+std::shared_ptr<ClipKind> clip_kind(TileSpec data) {
+  return std::make_shared<TileKind>(std::move(data));
 }
 
-std::shared_ptr<ClipKind> clip_kind(RingSpec spec) {
-  return std::make_shared<RingKind>(std::move(spec));
+std::shared_ptr<ClipKind> clip_kind(RingSpec data) {
+  return std::make_shared<RingKind>(std::move(data));
 }
 
-std::shared_ptr<ClipKind> clip_kind(RotationSpec spec) {
-  return std::make_shared<RotationKind>(std::move(spec));
+std::shared_ptr<ClipKind> clip_kind(RotationSpec data) {
+  return std::make_shared<RotationKind>(std::move(data));
 }
 
 }  // namespace engine

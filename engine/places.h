@@ -85,8 +85,8 @@ struct RotationSpec {
   LastFrameWork work;
 };
 
-std::shared_ptr<ClipKind> clip_kind(TileSpec spec);
-std::shared_ptr<ClipKind> clip_kind(RingSpec spec);
-std::shared_ptr<ClipKind> clip_kind(RotationSpec spec);
+std::shared_ptr<ClipKind> clip_kind(TileSpec data);
+std::shared_ptr<ClipKind> clip_kind(RingSpec data);
+std::shared_ptr<ClipKind> clip_kind(RotationSpec data);
 
 }  // namespace engine
