@@ -103,9 +103,10 @@ LastFrameWork sets(std::string flag) {
   return w;
 }
 
-LastFrameWork ends_game() {
+LastFrameWork ends_game(runtime::Millis delay) {
   LastFrameWork w;
   w.ends_game = true;
+  w.end_delay = delay;
   return w;
 }
 
@@ -146,7 +147,9 @@ std::string BoundWork::describe() const {
   if (!work_.offers.empty()) parts.push_back("offers " + join(work_.offers, " then "));
   if (!work_.sets.empty()) parts.push_back("sets " + work_.sets);
   if (work_.ends_game) {
-    parts.push_back("ends the game " + std::to_string(work_.end_delay) + " ms later");
+    parts.push_back(work_.end_delay > 0
+                        ? "ends the game " + std::to_string(work_.end_delay) + " ms later"
+                        : "ends the game");
   }
   if (!work_.button.empty()) parts.push_back(work_.button + " goes to " + work_.button_to);
   return parts.empty() ? "nothing" : join(parts);
@@ -215,6 +218,18 @@ std::string join(const std::vector<std::string>& names, const char* between) {
     if (i > 0) out += between;
     out += names[i];
   }
+  return out;
+}
+
+std::string join_numbers(const std::vector<int>& numbers) {
+  std::vector<std::string> s;
+  for (int n : numbers) s.push_back(std::to_string(n));
+  return join(s, " ");
+}
+
+std::vector<std::string> numbered(const std::string& base, int count) {
+  std::vector<std::string> out;
+  for (int k = 1; k <= count; ++k) out.push_back(base + std::to_string(k));
   return out;
 }
 

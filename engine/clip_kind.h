@@ -107,8 +107,8 @@ struct LastFrameWork {
 LastFrameWork offers(std::vector<std::string> items);
 // The work of setting a flag.
 LastFrameWork sets(std::string flag);
-// The work of ending the game 300 ms later.
-LastFrameWork ends_game();
+// The work of ending the game `delay` ms later.
+LastFrameWork ends_game(runtime::Millis delay = 300);
 // The work of a door: its child `button` goes to `scene`.
 LastFrameWork way_to(std::string button, std::string scene);
 
@@ -151,5 +151,9 @@ std::string describe_lock(InputLock lock);
 int finished_frame(const runtime::Clip& clip);
 // Names joined by ", ".
 std::string join(const std::vector<std::string>& names, const char* between = ", ");
+// Numbers joined by blanks.
+std::string join_numbers(const std::vector<int>& numbers);
+// `base` + 1 .. `base` + `count`.
+std::vector<std::string> numbered(const std::string& base, int count);
 
 }  // namespace engine

@@ -12,20 +12,6 @@ using runtime::EventType;
 
 namespace {
 
-// `base` + 1 .. `base` + `count`.
-std::vector<std::string> numbered(const std::string& base, int count) {
-  std::vector<std::string> out;
-  for (int k = 1; k <= count; ++k) out.push_back(base + std::to_string(k));
-  return out;
-}
-
-// Numbers joined by blanks.
-std::string join_numbers(const std::vector<int>& v) {
-  std::vector<std::string> s;
-  for (int n : v) s.push_back(std::to_string(n));
-  return join(s, " ");
-}
-
 // A handler that unsubscribes itself before it runs: for presses that count once.
 void once_on(runtime::DisplayObject& obj, EventType type, std::function<void()> fn) {
   auto id = std::make_shared<runtime::ResourceId>(0);
