@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/kinds.h"
+#include "engine/places.h"
 
 namespace games {
 
@@ -102,7 +103,7 @@ GameDefinition game3() {
   d.add_target(counted_rule("p14", "anim6", "round", 4, "hittedNum2"), lock_to(14),
                offers({"axe1"}));
 
-  // The five dial puzzles, the little box on the barrel and the tablet in the niche.
+  // The five dial puzzles, the little box on the barrel, the satchel and the tablet in the niche.
   d.add_clip("p6", "dial1",
              dial({1, 3, 4, 2, 4}, "clueseen5", "coloropen5", "", lock_to(14), "knife1"));
   d.add_clip("p7", "dial2",
@@ -115,6 +116,14 @@ GameDefinition game3() {
   d.add_clip(
       "p12", "box1",
       engine::clip_kind(engine::TapSpec{"box2", true, "tf2", lock_to(9), sets("clueseen3")}));
+  // The satchel's bag puzzle: two rings of four slots sharing slots 3 and 4.
+  engine::RotationSpec bag;
+  bag.start = {3, 6, 2, 1, 5, 4};
+  bag.rings = {{{1, 4, 3, 2, 1}, {"c1", "c2"}}, {{3, 6, 5, 4, 3}, {"c3", "c4"}}};
+  bag.solved = "bag1Hitted";
+  bag.lock = lock_to(9);
+  bag.work = sets("clueseen4");
+  d.add_clip("p15", "bag1", engine::clip_kind(std::move(bag)));
   d.add_clip("p6", "tablet.clue1", engine::shown_by_flag("stone2Hitted", sets("clueseen1")));
 
   d.walkthrough =
