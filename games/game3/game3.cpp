@@ -63,8 +63,9 @@ GameDefinition game3() {
   d.scenes[2] = engine::room_scene(
       true, false, {{"round3", "round3"}, {"round4", "round4"}, {"rect3", "rect3"}});
   d.scenes[3] = engine::room_scene(false, false, {{"ring1", "ring1"}, {"rect4", "rect4"}});
-  // The niche behind the carved face opens once the stone sits in its eye.
-  d.scenes[3].shown_while = {{"hit22", "stone1Hitted", true}, {"b", "stone1Hitted", true}};
+  // The niche behind the carved face opens once the stone sits in its eye, which shows it there.
+  d.scenes[3].shown_while = {
+      {"hit22", "stone1Hitted", true}, {"b", "stone1Hitted", true}, {"eye", "stone1Hitted", true}};
   d.scenes[3].links = {{"hitg", "p2"}};
   for (int k = 4; k <= 27; ++k) d.scenes[k] = engine::close_up_scene();
   const std::pair<int, const char*> scene_offers[] = {
