@@ -1,6 +1,7 @@
 #include "app/games.h"
 
 #include "games/game1/game1.h"
+#include "games/game2/game2.h"
 #include "games/game3/game3.h"
 
 namespace app {
@@ -9,6 +10,7 @@ const std::vector<GameEntry>& games() {
   // A new game is one line: its module name, its definition, its package folder.
   static const std::vector<GameEntry> kGames = {
       {"Game1", games::game1, ESCAPE_TRIO_GAMES "/game1"},
+      {"Game2", games::game2, ESCAPE_TRIO_GAMES "/game2"},
       {"Game3", games::game3, ESCAPE_TRIO_GAMES "/game3"},
   };
   return kGames;
