@@ -72,6 +72,14 @@ class Pixels {
          << int(want.r) << "," << int(want.g) << "," << int(want.b);
 }
 
+// A picture object showing `path` over `r`, on the runtime's stage.
+std::shared_ptr<DisplayObject> add_picture(runtime::Runtime& rt, const std::string& path, Rect r) {
+  auto o = rt.make<DisplayObject>("pic");
+  o->set_paint(Paint::picture(path, r));
+  rt.stage().add_child(o);
+  return o;
+}
+
 // A file of this process only: the test runner runs tests side by side.
 std::string temp(const std::string& name) {
   return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
@@ -498,9 +506,7 @@ TEST(RasterTest, PicturesOfExtremeShapeAreRasterisedWithinTheLimits) {
     std::string path = temp("painter_extreme.svg");
     std::ofstream(path) << text;
     runtime::Runtime rt;
-    auto o = rt.make<DisplayObject>("pic");
-    o->set_paint(Paint::picture(path, {100, 100, 200, 100}));
-    rt.stage().add_child(o);
+    add_picture(rt, path, {100, 100, 200, 100});
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
     {
       platform::sdl::Painter painter(target);
@@ -539,9 +545,7 @@ TEST(PreparedArtTest, APicturePreparedOnAWorkerIsDrawnFromItsRaster) {
                         "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
                         "fill=\"#2e86ab\"/></svg>";
   runtime::Runtime rt;
-  auto o = rt.make<DisplayObject>("pic");
-  o->set_paint(Paint::picture(svg, {100, 100, 120, 80}));
-  rt.stage().add_child(o);
+  auto o = add_picture(rt, svg, {100, 100, 120, 80});
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
   {
     platform::sdl::Painter painter(s);
