@@ -39,6 +39,27 @@ bool whole(const Word& w, int* out) {
   return ec == std::errc() && p == e;
 }
 
+// Bounds no real game comes near, so that a broken file is an error rather than a clip that
+// never ends, a picture far off the screen or a text that fills the memory.
+constexpr int kMaxFrames = 100000;
+constexpr double kMaxExtent = 100000;  // positions and sizes, either way
+constexpr double kMaxScale = 1000;
+constexpr double kMaxTurn = 36000;  // degrees: a hundred turns
+constexpr double kMaxTextSize = 1000;
+constexpr std::size_t kMaxTextLength = 4096;
+constexpr int kMaxClipDepth = 32;
+
+// Reads a number of at most `bound` either way; false with `error` naming the word.
+bool bounded(const Word& w, double bound, double* out, std::string* error) {
+  if (!number(w, out)) return *error = "'" + w.text + "' is not a number", false;
+  if (std::abs(*out) > bound) {
+    return *error = "'" + w.text + "' is beyond " + std::to_string(static_cast<long>(bound)) +
+                    " either way",
+           false;
+  }
+  return true;
+}
+
 // Reads "A-B" (or "A", for A-A) with `lowest` <= A <= B.
 bool span(const std::string& r, int lowest, int* a, int* b) {
   std::size_t dash = r.find('-');
@@ -86,8 +107,20 @@ bool put_options(const std::vector<Word>& w, std::size_t i, bool in_clip, NodeSp
         return *error = "'key' wants a frame and a position: key F X Y [SX SY ROT ALPHA] [~]",
                false;
       }
+      if (k.frame < 1 || k.frame > kMaxFrames) {
+        return *error = "a key's frame is 1 to " + std::to_string(kMaxFrames) + ", not '" +
+                        w[i + 1].text + "'",
+               false;
+      }
+      const double limits[6] = {kMaxExtent, kMaxExtent, kMaxScale, kMaxScale, kMaxTurn, 1};
+      for (int j = 0; j < 2; ++j) {
+        if (!bounded(w[i + 2 + j], limits[j], &v[j], error)) return false;
+      }
       i += 4;
-      for (int j = 2; j < 6 && i < w.size() && number(w[i], &v[j]); ++j) ++i;
+      for (int j = 2; j < 6 && i < w.size() && number(w[i], &v[j]); ++j, ++i) {
+        if (!bounded(w[i], limits[j], &v[j], error)) return false;
+      }
+      if (v[5] < 0) return *error = "a key's alpha is 0 to 1, not '" + w[i - 1].text + "'", false;
       if (i < w.size() && w[i].text == "~") {
         k.tween = true;
         ++i;
@@ -118,8 +151,7 @@ bool parse_node(const std::vector<Word>& w, bool in_clip, NodeSpec* n, std::stri
     n->name = w[1].text;
     n->art = w[2].text == "-" ? "" : w[2].text;
     for (int j = 0; j < 4; ++j) {
-      if (!number(w[3 + j], &r[j]))
-        return *error = "'" + w[3 + j].text + "' is not a number", false;
+      if (!bounded(w[3 + j], kMaxExtent, &r[j], error)) return false;
     }
     n->rect = {r[0], r[1], r[2], r[3]};
     return put_options(w, 7, in_clip, n, error);
@@ -134,11 +166,16 @@ bool parse_node(const std::vector<Word>& w, bool in_clip, NodeSpec* n, std::stri
   n->takes_input = false;
   n->name = w[1].text;
   for (int j = 0; j < 4; ++j) {
-    if (!number(w[2 + j], &r[j])) return *error = "'" + w[2 + j].text + "' is not a number", false;
+    if (!bounded(w[2 + j], kMaxExtent, &r[j], error)) return false;
   }
   n->rect = {r[0], r[1], r[2], r[3]};
   if (!number(w[6], &n->style.size) || n->style.size < 1) {
     return *error = "a text size must be a positive number", false;
+  }
+  if (n->style.size > kMaxTextSize) {
+    return *error = "a text size is at most " + std::to_string(static_cast<int>(kMaxTextSize)) +
+                    ", not '" + w[6].text + "'",
+           false;
   }
   if (w[7].text != "bold" && w[7].text != "regular") {
     return *error = "a text is bold or regular, not '" + w[7].text + "'", false;
@@ -157,36 +194,80 @@ bool parse_node(const std::vector<Word>& w, bool in_clip, NodeSpec* n, std::stri
   } else {
     return *error = "a text aligns left, centre or right, not '" + a + "'", false;
   }
+  if (w[10].text.size() > kMaxTextLength) {
+    return *error = "a text is at most " + std::to_string(kMaxTextLength) + " bytes long, not " +
+                    std::to_string(w[10].text.size()),
+           false;
+  }
   n->text = w[10].text;
   return put_options(w, 11, in_clip, n, error);
 }
 
-// Checks that every clip a node names exists and that no clip holds itself.
+// Checks that every clip a node names exists, that no clip holds itself, directly or through
+// others, and that clips nest at most kMaxClipDepth deep: showing a scene builds its clips
+// inside each other, one call deeper for each.
 bool check_clips(const Layout& layout, const std::string& file, std::string* error) {
-  auto check = [&](const NodeSpec& n) {
-    if (!n.clip.empty() && layout.clip(n.clip) == nullptr) {
-      *error = file + ":" + std::to_string(n.line) + ": no clip layout named '" + n.clip + "'";
-      return false;
-    }
-    return true;
+  auto fail = [&](int line, const std::string& what) {
+    *error = file + ":" + std::to_string(line) + ": " + what;
+    return false;
+  };
+  auto known = [&](const NodeSpec& n) {
+    return n.clip.empty() || layout.clip(n.clip) != nullptr ||
+           fail(n.line, "no clip layout named '" + n.clip + "'");
   };
   for (const SceneLayout& s : layout.scenes) {
     for (const NodeSpec& n : s.nodes) {
-      if (!check(n)) return false;
+      if (!known(n)) return false;
     }
   }
   for (const auto& [name, c] : layout.clips) {
     for (const NodeSpec& n : c.children) {
-      if (!check(n)) return false;
-      if (n.clip == name) {
-        *error = file + ":" + std::to_string(n.line) + ": clip layout '" + name + "' holds itself";
-        return false;
-      }
+      if (!known(n)) return false;
+      if (n.clip == name) return fail(n.line, "clip layout '" + name + "' holds itself");
       if (n.last > c.frames) {
-        *error = file + ":" + std::to_string(n.line) + ": frames past the clip's last frame (" +
-                 std::to_string(c.frames) + ")";
-        return false;
+        return fail(n.line, "frames past the clip's last frame (" + std::to_string(c.frames) + ")");
       }
+    }
+  }
+  // Walked without recursion, each clip once: how deep each nests, itself counted.
+  std::map<std::string, int> depth;
+  struct Step {
+    const ClipLayout* clip;
+    std::size_t child = 0;
+    int deepest = 0;  // of the clips it holds so far
+  };
+  auto too_deep = [&](const ClipLayout& c) {
+    return fail(c.line, "clip layout '" + c.name + "' nests more than " +
+                            std::to_string(kMaxClipDepth) + " clips deep");
+  };
+  for (const auto& [name, top] : layout.clips) {
+    if (depth.count(name) != 0) continue;
+    std::vector<Step> path{{&top}};
+    while (!path.empty()) {
+      Step& at = path.back();
+      if (at.child == at.clip->children.size()) {
+        int d = at.deepest + 1;
+        if (d > kMaxClipDepth) return too_deep(*at.clip);
+        depth[at.clip->name] = d;
+        path.pop_back();
+        if (!path.empty()) path.back().deepest = std::max(path.back().deepest, d);
+        continue;
+      }
+      const NodeSpec& n = at.clip->children[at.child++];
+      if (n.clip.empty()) continue;
+      if (auto done = depth.find(n.clip); done != depth.end()) {
+        at.deepest = std::max(at.deepest, done->second);
+        continue;
+      }
+      auto open = std::find_if(path.begin(), path.end(),
+                               [&](const Step& s) { return s.clip->name == n.clip; });
+      if (open != path.end()) {
+        std::string loop;
+        for (auto s = open; s != path.end(); ++s) loop += "'" + s->clip->name + "' holds ";
+        return fail(n.line, "clip layouts hold each other in a loop: " + loop + "'" + n.clip + "'");
+      }
+      if (path.size() == static_cast<std::size_t>(kMaxClipDepth)) return too_deep(top);
+      path.push_back({layout.clip(n.clip)});
     }
   }
   return true;
@@ -332,6 +413,11 @@ class LayoutReader {
       int frames = 0;
       if (w.size() != 3 || !whole(w[2], &frames) || frames < 1) {
         return *error = "'clip' wants a name and a number of frames", false;
+      }
+      if (frames > kMaxFrames) {
+        return *error = "a clip layout has at most " + std::to_string(kMaxFrames) +
+                        " frames, not " + w[2].text,
+               false;
       }
       if (layout.clip(w[1].text) != nullptr) {
         return *error = "clip layout '" + w[1].text + "' again", false;

@@ -37,6 +37,11 @@
 // `put`, `text` and `label` lines, no `scene`, `clip` or other repeat, and makes at most 1000
 // lines.
 // Errors name the written line the bad one was made from.
+//
+// Limits no real game comes near: a clip layout has at most 100000 frames and key frames are
+// 1 to 100000; positions and sizes are at most 100000 either way, a key's scales 1000, its turn
+// 36000 degrees and its alpha 0 to 1; a text size is at most 1000 and a text 4096 bytes; clip
+// layouts nest at most 32 deep and never hold each other in a loop.
 #pragma once
 
 #include <functional>

@@ -1,9 +1,15 @@
 #include "engine/package.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace engine {
 
@@ -43,8 +49,93 @@ bool read_file(const std::string& path, std::string* out) {
   return true;
 }
 
-// The first picture of the layout that is missing or is no SVG picture, as an error; empty when
-// every one can be drawn.
+// Bounds of the size an SVG picture gives itself, far beyond any real picture's.
+constexpr double kMaxPictureSide = 100000;
+constexpr double kMaxPictureShape = 1000;  // the longer side over the shorter
+
+// An SVG length in pixels (px, pt, pc, mm, cm, in or none), or nullopt for one that is relative
+// (%, em, ex) or no length at all.
+std::optional<double> svg_length(const std::string& text) {
+  std::size_t i = text.find_first_not_of(" \t\r\n");
+  if (i == std::string::npos) return std::nullopt;
+  const char* b = text.data() + i;
+  const char* e = text.data() + text.size();
+  double v = 0;
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc()) return std::nullopt;
+  std::string unit(p, e);
+  unit.erase(unit.find_last_not_of(" \t\r\n") + 1);
+  static const std::pair<const char*, double> kUnits[] = {
+      {"", 1},           {"px", 1},         {"pt", 96.0 / 72}, {"pc", 16},
+      {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
+  for (const auto& [name, px] : kUnits) {
+    if (unit == name) return v * px;
+  }
+  return std::nullopt;
+}
+
+// The value of attribute `name` in an element's opening tag, or nullopt.
+std::optional<std::string> attribute(std::string_view tag, std::string_view name) {
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || std::isspace(static_cast<unsigned char>(tag[at - 1])) == 0) continue;
+    std::size_t i = tag.find_first_not_of(" \t\r\n", at + name.size());
+    if (i == std::string_view::npos || tag[i] != '=') continue;
+    i = tag.find_first_not_of(" \t\r\n", i + 1);
+    if (i == std::string_view::npos || (tag[i] != '"' && tag[i] != '\'')) continue;
+    std::size_t end = tag.find(tag[i], i + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(tag.substr(i + 1, end - i - 1));
+  }
+  return std::nullopt;
+}
+
+// What is wrong with the size an SVG picture's root element gives it (its width and height,
+// and its view box), or empty when both are in bounds or not given.
+std::string picture_size_fault(const std::string& text) {
+  std::size_t open = text.find("<svg");
+  while (open != std::string::npos && open + 4 < text.size() &&
+         std::isspace(static_cast<unsigned char>(text[open + 4])) == 0 && text[open + 4] != '>' &&
+         text[open + 4] != '/') {
+    open = text.find("<svg", open + 4);
+  }
+  if (open == std::string::npos) return {};
+  std::string_view tag(text);
+  tag = tag.substr(open, tag.find('>', open) - open);
+  auto fault = [](const char* what, double w, double h) -> std::string {
+    bool ok = std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 && w <= kMaxPictureSide &&
+              h <= kMaxPictureSide && std::max(w, h) <= kMaxPictureShape * std::min(w, h);
+    if (ok) return {};
+    std::ostringstream out;
+    out << what << " is " << w << " x " << h << "; a picture's sides are above 0, at most "
+        << kMaxPictureSide << " and at most " << kMaxPictureShape << " times each other";
+    return out.str();
+  };
+  double box_w = 0, box_h = 0;
+  bool box = false;
+  if (auto view = attribute(tag, "viewBox")) {
+    std::string numbers = *view;
+    std::replace(numbers.begin(), numbers.end(), ',', ' ');
+    std::istringstream in(numbers);
+    double x = 0, y = 0;
+    box = static_cast<bool>(in >> x >> y >> box_w >> box_h);
+    if (box) {
+      if (std::string why = fault("its view box", box_w, box_h); !why.empty()) return why;
+    }
+  }
+  auto side = [&](const char* name, double from_box) -> std::optional<double> {
+    auto value = attribute(tag, name);
+    std::optional<double> length = value ? svg_length(*value) : std::nullopt;
+    if (length) return length;
+    return box ? std::optional<double>(from_box) : std::nullopt;
+  };
+  auto w = side("width", box_w);
+  auto h = side("height", box_h);
+  if (w && h) return fault("its size", *w, *h);
+  return {};
+}
+
+// The first picture of the layout that is missing, is no SVG picture or gives itself a size out
+// of all bounds, as an error naming the file; empty when every one can be drawn.
 std::string art_fault(const std::string& dir, const Layout& layout, const std::string& title_art) {
   std::vector<std::string> files;
   for (const SceneLayout& scene : layout.scenes) {
@@ -62,6 +153,7 @@ std::string art_fault(const std::string& dir, const Layout& layout, const std::s
       return dir + file + ": missing";
     }
     if (text.find("<svg") == std::string::npos) return dir + file + ": not an SVG picture";
+    if (std::string why = picture_size_fault(text); !why.empty()) return dir + file + ": " + why;
   }
   return {};
 }
@@ -210,9 +302,10 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
   if (!layout) return nullptr;
   for (const auto& [id, file] : sound_files(def)) {
     std::string path = dir + file;
-    auto duration = runtime::wav_duration(path);
+    std::string why;
+    auto duration = runtime::wav_duration(path, &why);
     if (!duration) {
-      *error = path + ": cannot be read as a PCM WAV sound";
+      *error = path + ": cannot be read as a PCM WAV sound: " + why;
       return nullptr;
     }
     package->sounds.add({id, path, *duration});
@@ -227,8 +320,11 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
   std::vector<std::string> faults = check_game(def, *layout, package->sounds);
   if (!place.check) faults.clear();
   if (!faults.empty()) {
-    *error = faults.front();
-    for (std::size_t i = 1; i < faults.size(); ++i) *error += "\n" + faults[i];
+    // One line: the first fault, and how many more `check_game` lists.
+    *error = layout_file + ": " + faults.front();
+    if (std::size_t more = faults.size() - 1; more > 0) {
+      *error += " (and " + std::to_string(more) + " more fault" + (more > 1 ? "s" : "") + ")";
+    }
     return nullptr;
   }
   package->def = std::move(def);

@@ -20,9 +20,10 @@ struct PackagePlace {
   bool check = true;
 };
 
-// Reads `place.dir`/layout.txt and the sounds the definition names; null with `error` naming the
-// file (and line) and the fault when something is missing or broken, or when the data does not
-// match the layout (see `check_game`).
+// Reads `place.dir`/layout.txt and the sounds the definition names; null with `error`, one line
+// naming the file (and line) and the fault, when something is missing or broken (a picture
+// whose size is out of all bounds, a WAV that is no PCM sound to play), or when the data does not
+// match the layout: then the layout file, the first fault of `check_game` and how many more.
 std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const PackagePlace& place,
                                                std::string* error);
 

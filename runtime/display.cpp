@@ -354,7 +354,8 @@ void Clip::apply_keys(const Slot& slot, DisplayObject& obj, int frame) const {
   Keyframe k = keys[i];
   if (k.tween && i + 1 < keys.size() && frame > k.frame) {
     const Keyframe& n = keys[i + 1];
-    double t = static_cast<double>(frame - k.frame) / (n.frame - k.frame);
+    // Counted in doubles: keys far apart are more frames apart than an int holds.
+    double t = (static_cast<double>(frame) - k.frame) / (static_cast<double>(n.frame) - k.frame);
     auto mix = [t](double a, double b) { return a + (b - a) * t; };
     k = {frame,
          mix(k.x, n.x),

@@ -12,36 +12,97 @@ const SoundAsset* SoundLibrary::find(const std::string& id) const {
   return it == assets_.end() ? nullptr : &it->second;
 }
 
-std::optional<Millis> wav_duration(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  auto u32 = [](const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-  };
-  unsigned char head[12];
-  if (!in.read(reinterpret_cast<char*>(head), 12)) return std::nullopt;
-  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+namespace {
+
+// The sample rates devices play, from the telephone's to the studio's.
+constexpr std::uint32_t kLowestRate = 8000;
+constexpr std::uint32_t kHighestRate = 192000;
+constexpr std::uint16_t kPcm = 1;
+constexpr std::uint16_t kExtensible = 0xfffe;  // PCM when its sub-format says so
+
+std::uint32_t u32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t u16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// What is wrong with a format chunk's `fmt` bytes (`size` of them); empty for a PCM format
+// whose rates agree.
+std::string format_fault(const unsigned char* fmt, std::uint32_t size) {
+  std::uint16_t tag = u16(fmt);
+  if (tag == kExtensible && size >= 40) tag = u16(fmt + 24);
+  std::uint16_t channels = u16(fmt + 2);
+  std::uint32_t rate = u32(fmt + 4);
+  std::uint32_t byte_rate = u32(fmt + 8);
+  std::uint16_t block = u16(fmt + 12);
+  std::uint16_t bits = u16(fmt + 14);
+  if (tag != kPcm) return "its format is " + std::to_string(tag) + ", not PCM (1)";
+  if (channels < 1 || channels > 8) return "it has " + std::to_string(channels) + " channels";
+  if (rate < kLowestRate || rate > kHighestRate) {
+    return "its sample rate is " + std::to_string(rate) + " (" + std::to_string(kLowestRate) +
+           " to " + std::to_string(kHighestRate) + ")";
+  }
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    return "its samples are " + std::to_string(bits) + " bits (8, 16, 24 or 32)";
+  }
+  std::uint32_t want_block = channels * (bits / 8u);
+  if (block != want_block) {
+    return "its block size is " + std::to_string(block) + ", not " + std::to_string(want_block);
+  }
+  if (byte_rate != rate * want_block) {
+    return "its byte rate is " + std::to_string(byte_rate) + ", not " +
+           std::to_string(rate * want_block) + " for its sample rate";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<Millis> wav_duration(const std::string& path, std::string* fault) {
+  auto fail = [fault](std::string why) -> std::optional<Millis> {
+    if (fault != nullptr) *fault = std::move(why);
     return std::nullopt;
+  };
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return fail("it cannot be opened");
+  const std::streamoff file_size = in.tellg();
+  in.seekg(0);
+  unsigned char head[12];
+  if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    return fail("it has no RIFF WAVE header");
   }
   std::uint32_t byte_rate = 0;
   for (int guard = 0; guard < 64; ++guard) {
     unsigned char chunk[8];
-    if (!in.read(reinterpret_cast<char*>(chunk), 8)) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(chunk), 8)) break;
     std::uint32_t size = u32(chunk + 4);
+    std::streamoff left = file_size - in.tellg();
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      unsigned char fmt[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return std::nullopt;
+      unsigned char fmt[40] = {};
+      std::uint32_t read = size < 40 ? size : 40;
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), read)) {
+        return fail("its format chunk is cut short");
+      }
+      if (std::string why = format_fault(fmt, size); !why.empty()) return fail(why);
       byte_rate = u32(fmt + 8);
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
+      in.seekg(size - read + (size & 1), std::ios::cur);
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (byte_rate == 0) return std::nullopt;
+      if (byte_rate == 0) return fail("its data comes before its format");
+      if (size == 0) return fail("its data chunk is empty");
+      if (static_cast<std::streamoff>(size) > left) {
+        return fail("its data chunk says " + std::to_string(size) + " bytes, but " +
+                    std::to_string(left) + " follow");
+      }
       return static_cast<Millis>(static_cast<std::uint64_t>(size) * 1000 / byte_rate);
     } else {
       in.seekg(size + (size & 1), std::ios::cur);
     }
   }
-  return std::nullopt;
+  return fail("it has no data chunk");
 }
 
 VoiceId Sounds::play(const SoundLibrary& library, const std::string& id, Millis offset, int repeats,

@@ -31,8 +31,10 @@ class SoundLibrary {
   std::map<std::string, SoundAsset> assets_;
 };
 
-// Reads the length of a PCM WAV file from its header; nullopt when it is not one.
-std::optional<Millis> wav_duration(const std::string& path);
+// Reads the length of a PCM WAV file from its header; nullopt when it is not one, with `fault`
+// (when given) saying what is wrong: no PCM format, a sample rate no device plays, a byte rate
+// or block size that does not follow from the format, or no data to play.
+std::optional<Millis> wav_duration(const std::string& path, std::string* fault = nullptr);
 
 using VoiceId = ResourceId;
 

@@ -48,7 +48,11 @@ void Painter::Impl::draw_box(const Paint& p, const Matrix& m, double alpha, cons
     return;
   }
   double sx = scale_x_of(m), sy = scale_y_of(m);
-  if (r.w * sx < 0.25 || r.h * sy < 0.25) return;
+  // A size too small to see, or no finite size at all, draws nothing.
+  if (!(r.w * sx >= 0.25 && r.h * sy >= 0.25) || !std::isfinite(r.w * sx) ||
+      !std::isfinite(r.h * sy)) {
+    return;
+  }
   BoxShape b;
   b.fill = fill;
   b.line = stroke ? line : Color{0, 0, 0, 0};
@@ -62,9 +66,12 @@ void Painter::Impl::draw_box(const Paint& p, const Matrix& m, double alpha, cons
     b.lwx = stroke ? p.line_width * sx : 0, b.lwy = stroke ? p.line_width * sy : 0;
     Rect screen = m.map_rect(r);
     double x0 = std::floor(screen.x) - 1, y0 = std::floor(screen.y) - 1;
-    int tw = static_cast<int>(std::ceil(screen.x + screen.w) - x0) + 1;
-    int th = static_cast<int>(std::ceil(screen.y + screen.h) - y0) + 1;
-    if (tw > max_texture || th > max_texture) return;
+    // Counted in doubles first: a box far beyond any texture is no int.
+    double tw_px = std::ceil(screen.x + screen.w) - x0 + 1;
+    double th_px = std::ceil(screen.y + screen.h) - y0 + 1;
+    if (!(tw_px <= max_texture && th_px <= max_texture)) return;
+    int tw = static_cast<int>(tw_px);
+    int th = static_cast<int>(th_px);
     // Screen pixel -> the box's pixels: undo the transform, then scale local units to pixels.
     Matrix to_box =
         Matrix{sx, 0, 0, sy, -r.x * sx, -r.y * sy} * m.inverse() * Matrix{1, 0, 0, 1, x0, y0};

@@ -31,7 +31,7 @@ CachedTexture* Painter::Impl::store(const std::string& k, SDL_Surface* s, double
       // Nothing shows: one transparent pixel stands for it.
       part = {0, 0, 1, 1};
     }
-    if (part.w * part.h < s->w * s->h * 9 / 10) {
+    if (static_cast<long long>(part.w) * part.h < static_cast<long long>(s->w) * s->h * 9 / 10) {
       s = cut(s, part);
       if (s == nullptr) return nullptr;
       t.part_x = part.x;

@@ -66,7 +66,8 @@ CachedTexture* Painter::Impl::svg_texture(const std::string& path, double pw, do
   auto aspect = svg_aspect.find(path);
   SDL_Surface* s = rasterise_cover(
       *src, want_w, want_h,
-      aspect != svg_aspect.end() ? std::optional<double>(aspect->second) : std::nullopt);
+      aspect != svg_aspect.end() ? std::optional<double>(aspect->second) : std::nullopt,
+      max_texture);
   if (s == nullptr || s->w <= 0 || s->h <= 0) {
     if (s != nullptr) SDL_FreeSurface(s);
     fail(path, IMG_GetError());
@@ -111,7 +112,7 @@ void Painter::Impl::draw_picture(const Paint& p, const Matrix& m, double alpha, 
     return;
   }
   double pw = p.rect.w * scale_x_of(m), ph = p.rect.h * scale_y_of(m);
-  if (pw < 0.25 || ph < 0.25) return;
+  if (!(pw >= 0.25 && ph >= 0.25)) return;  // too small to see, or no number
   bool white = tint != nullptr;
   CachedTexture* tex =
       ends_with_svg(p.image) ? svg_texture(p.image, pw, ph, white) : bitmap_texture(p.image, white);

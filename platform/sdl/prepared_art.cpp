@@ -37,7 +37,7 @@ void PreparedArt::prepare(const std::vector<runtime::ArtUse>& uses) {
     }
     std::vector<char> src = read_bytes(use.path);
     if (src.empty() || !looks_like_svg(src)) continue;  // the draw reports it
-    SDL_Surface* s = rasterise_cover(src, w, h, std::nullopt);
+    SDL_Surface* s = rasterise_cover(src, w, h, std::nullopt, max_texture);
     if (s == nullptr) continue;
     std::lock_guard<std::mutex> lock(mutex_);
     if (drawn_.count(key) != 0 || !surfaces_.emplace(key, s).second) {

@@ -92,9 +92,10 @@ SDL_Surface* rasterise_box(const BoxShape& b, int tw, int th, const Matrix& to_b
 
 // SVG bytes rasterised to cover want_w x want_h pixels: by width first, and again by height when
 // the picture turns out taller than wide for the box. `aspect` is the picture's width over
-// height when known (then one pass does).
+// height when known (then one pass does). Whatever shape the picture gives itself, the raster
+// has no side beyond `max_side` (nor kMaxRaster) and no more than kMaxRasterPixels pixels.
 SDL_Surface* rasterise_cover(const std::vector<char>& src, int want_w, int want_h,
-                             std::optional<double> aspect) {
+                             std::optional<double> aspect, int max_side) {
   auto raster = [&src](int w, int h) -> SDL_Surface* {
     SDL_RWops* rw = SDL_RWFromConstMem(src.data(), static_cast<int>(src.size()));
     if (rw == nullptr) return nullptr;
@@ -102,20 +103,42 @@ SDL_Surface* rasterise_cover(const std::vector<char>& src, int want_w, int want_
     SDL_RWclose(rw);
     return s;
   };
-  if (aspect && want_w < *aspect * want_h) return raster(0, want_h);
-  SDL_Surface* s = raster(want_w, 0);
+  int side = std::clamp(max_side, 1, kMaxRaster);
+  want_w = std::clamp(want_w, 1, side);
+  want_h = std::clamp(want_h, 1, side);
+  // Given both sides, the rasteriser fits the picture inside them: the side scaled to is met
+  // exactly, and the other one, which a thin picture would make enormous, stays bounded.
+  int most_h = std::clamp(kMaxRasterPixels / want_w, 1, side);
+  int most_w = std::clamp(kMaxRasterPixels / want_h, 1, side);
+  if (aspect && want_w < *aspect * want_h) return raster(most_w, want_h);
+  SDL_Surface* s = raster(want_w, most_h);
   if (s != nullptr && s->h > 0 && s->h + 1 < want_h) {
     SDL_FreeSurface(s);
-    s = raster(0, want_h);
+    s = raster(most_w, want_h);
   }
   return s;
 }
 
-// The raster size for a picture shown at pw x ph pixels, within a texture's limit.
+// The raster size for a picture shown at pw x ph pixels, within a texture's limit and
+// kMaxRasterPixels.
 std::pair<int, int> raster_size(double pw, double ph, int max_texture) {
-  double k = std::min({1.0, max_texture / pw, max_texture / ph});
-  return {std::max(1, static_cast<int>(std::ceil(pw * k - 0.01))),
-          std::max(1, static_cast<int>(std::ceil(ph * k - 0.01)))};
+  // A size that is no number, or beyond any screen, is held to the limits before it is counted
+  // in whole pixels.
+  pw = std::isnan(pw) ? 1.0 : std::clamp(pw, 1.0, 1e9);
+  ph = std::isnan(ph) ? 1.0 : std::clamp(ph, 1.0, 1e9);
+  double k =
+      std::min({1.0, max_texture / pw, max_texture / ph, std::sqrt(kMaxRasterPixels / (pw * ph))});
+  int w = std::max(1, static_cast<int>(std::ceil(pw * k - 0.01)));
+  int h = std::max(1, static_cast<int>(std::ceil(ph * k - 0.01)));
+  // Rounding up may pass the pixel limit by a row or a column.
+  if (static_cast<long long>(w) * h > kMaxRasterPixels) {
+    if (w >= h) {
+      w = kMaxRasterPixels / h;
+    } else {
+      h = kMaxRasterPixels / w;
+    }
+  }
+  return {w, h};
 }
 
 // The cache key of an SVG raster.

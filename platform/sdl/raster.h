@@ -13,8 +13,11 @@
 
 namespace platform::sdl {
 
-// The largest raster made, whatever the renderer allows.
+// The longest side of a raster made, whatever the renderer allows.
 inline constexpr int kMaxRaster = 4096;
+// The most pixels one raster holds (40 MB): more than a full-screen picture on the largest
+// screens, and far less than what a picture of extreme shape would ask for.
+inline constexpr int kMaxRasterPixels = 4096 * 2560;
 
 // Whether the path names an SVG file (any letter case).
 bool ends_with_svg(const std::string& path);
@@ -28,11 +31,13 @@ bool looks_like_svg(const std::vector<char>& src);
 
 // SVG bytes rasterised to cover want_w x want_h pixels: by width first, and again by height when
 // the picture turns out taller than wide for the box. `aspect` is the picture's width over
-// height when known (then one pass does).
+// height when known (then one pass does). Whatever shape the picture gives itself, the raster
+// has no side beyond `max_side` (nor kMaxRaster) and no more than kMaxRasterPixels pixels.
 SDL_Surface* rasterise_cover(const std::vector<char>& src, int want_w, int want_h,
-                             std::optional<double> aspect);
+                             std::optional<double> aspect, int max_side);
 
-// The raster size for a picture shown at pw x ph pixels, within a texture's limit.
+// The raster size for a picture shown at pw x ph pixels, within a texture's limit and
+// kMaxRasterPixels.
 std::pair<int, int> raster_size(double pw, double ph, int max_texture);
 
 // The cache key of an SVG raster.

@@ -1,6 +1,7 @@
 // Clips: frame scripts on every entry, labels, jumps, and children made afresh per frame range.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,19 @@ TEST(Clip, KeyframesPoseAPlacedChild) {
   EXPECT_DOUBLE_EQ(leaf->rotation(), 45);
   door->goto_and_stop(11);
   EXPECT_DOUBLE_EQ(leaf->alpha(), 0.5);
+}
+
+TEST(Clip, KeysAtTheEndsOfTheFrameNumbersStillMoveEvenly) {
+  Runtime rt;
+  auto door = rt.make<Clip>("door", 3);
+  door->place({[](Runtime& r) { return r.make<DisplayObject>("leaf"); },
+               1,
+               3,
+               {{std::numeric_limits<int>::min(), 0, 0, 1, 1, 0, 1, true},
+                {std::numeric_limits<int>::max(), 100, 0, 1, 1, 0, 1, false}}});
+  rt.stage().add_child(door);
+  door->goto_and_stop(1);
+  EXPECT_NEAR(door->find("leaf")->x(), 50, 1e-6);
 }
 
 TEST(Clip, OnlyClipsOnTheStagePlay) {

@@ -65,9 +65,11 @@ TEST(Game1, APackageWithABrokenOrMissingFileDoesNotLoad) {
   fs::copy_file(ESCAPE_TRIO_SOURCE "/games/game1/art/p3_clock.svg", dir / "art" / "p3_clock.svg",
                 fs::copy_options::overwrite_existing);
   std::ofstream(dir / "sounds" / "bgsnd.wav") << "RIFF";
-  EXPECT_EQ(load(dir), d + "sounds/bgsnd.wav: cannot be read as a PCM WAV sound");
+  EXPECT_EQ(load(dir),
+            d + "sounds/bgsnd.wav: cannot be read as a PCM WAV sound: it has no RIFF WAVE header");
   fs::remove(dir / "sounds" / "bgsnd.wav");
-  EXPECT_EQ(load(dir), d + "sounds/bgsnd.wav: cannot be read as a PCM WAV sound");
+  EXPECT_EQ(load(dir),
+            d + "sounds/bgsnd.wav: cannot be read as a PCM WAV sound: it cannot be opened");
   fs::remove(dir / "layout.txt");
   EXPECT_EQ(load(dir), d + "layout.txt: cannot be read");
   fs::remove_all(dir);

@@ -133,9 +133,26 @@ clip stand 8
   EXPECT_EQ(repeated->clip("dial")->children[2].line, 3);
 }
 
+// Clip layouts c0 to c{n-1}, each holding the next; the last holds a plain object.
+std::string clip_chain(int n) {
+  std::string text;
+  for (int k = 0; k < n; ++k) {
+    text += "clip c" + std::to_string(k) + " 1\n  put n - 0 0 1 1";
+    text += k + 1 < n ? " clip c" + std::to_string(k + 1) + "\n" : "\n";
+  }
+  return text;
+}
+
+TEST(Layout, ClipsNestUpToThirtyTwoDeep) {
+  std::string error;
+  EXPECT_TRUE(
+      parse_layout("f.txt", "scene p1\n  put a - 0 0 1 1 clip c0\n" + clip_chain(32), &error))
+      << error;
+}
+
 TEST(Layout, ErrorsNameTheFileAndTheLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"put a - 0 0 1 1\n", "f.txt:1: 'put' before any scene or clip"},
@@ -181,6 +198,36 @@ TEST(Layout, ErrorsNameTheFileAndTheLine) {
        "f.txt:2: a repeat makes at most 1000 lines, not 1002"},
       {"scene p1\n  repeat N 0-2147483647\n    put a - 0 0 1 1\n  end\n",
        "f.txt:2: a repeat makes at most 1000 lines, not 2147483648"},
+      // Clips holding each other, and nesting beyond any game.
+      {"clip a 1\n  put b - 0 0 1 1 clip b\nclip b 1\n  put a - 0 0 1 1 clip a\n",
+       "f.txt:4: clip layouts hold each other in a loop: 'a' holds 'b' holds 'a'"},
+      {"scene p1\n  put x - 0 0 1 1 clip x\nclip x 1\n  put y - 0 0 1 1 clip y\n"
+       "clip y 1\n  put z - 0 0 1 1 clip z\nclip z 1\n  put x - 0 0 1 1 clip x\n",
+       "f.txt:8: clip layouts hold each other in a loop: 'x' holds 'y' holds 'z' holds 'x'"},
+      {clip_chain(33), "f.txt:1: clip layout 'c0' nests more than 32 clips deep"},
+      {"scene p1\n  put a - 0 0 1 1 clip c0\n" + clip_chain(30000),
+       "f.txt:3: clip layout 'c0' nests more than 32 clips deep"},
+      // Numbers beyond any game.
+      {"clip c 9\n  put a - 0 0 1 1 frames 1-9 key -2147483648 0 0 ~ key 9 0 0\n",
+       "f.txt:2: a key's frame is 1 to 100000, not '-2147483648'"},
+      {"clip c 9\n  put a - 0 0 1 1 key 0 0 0\n", "f.txt:2: a key's frame is 1 to 100000, not '0'"},
+      {"clip c 100001\n", "f.txt:1: a clip layout has at most 100000 frames, not 100001"},
+      {"scene p1\n  put a - 1e9 0 1 1\n", "f.txt:2: '1e9' is beyond 100000 either way"},
+      {"scene p1\n  put a - 0 0 -200000 1\n", "f.txt:2: '-200000' is beyond 100000 either way"},
+      {"scene p1\n  text t 0 3e5 1 1 20 bold #000000 left \"x\"\n",
+       "f.txt:2: '3e5' is beyond 100000 either way"},
+      {"clip c 9\n  put a - 0 0 1 1 key 1 0 5e5\n", "f.txt:2: '5e5' is beyond 100000 either way"},
+      {"clip c 9\n  put a - 0 0 1 1 key 1 0 0 5000 1\n",
+       "f.txt:2: '5000' is beyond 1000 either way"},
+      {"clip c 9\n  put a - 0 0 1 1 key 1 0 0 1 1 1e7\n",
+       "f.txt:2: '1e7' is beyond 36000 either way"},
+      {"clip c 9\n  put a - 0 0 1 1 key 1 0 0 1 1 0 -0.5\n",
+       "f.txt:2: a key's alpha is 0 to 1, not '-0.5'"},
+      {"clip c 9\n  put a - 0 0 1 1 key 1 0 0 1 1 0 2\n", "f.txt:2: '2' is beyond 1 either way"},
+      {"scene p1\n  text t 0 0 1 1 5000 bold #000000 left \"x\"\n",
+       "f.txt:2: a text size is at most 1000, not '5000'"},
+      {"scene p1\n  text t 0 0 1 1 20 bold #000000 left \"" + std::string(5000, 'x') + "\"\n",
+       "f.txt:2: a text is at most 4096 bytes long, not 5000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

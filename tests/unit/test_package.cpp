@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/package.h"
 #include "runtime/runtime.h"
+#include "tests/unit/wav_file.h"
 
 namespace engine {
 namespace {
@@ -34,23 +36,8 @@ class PackageTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
-  void write_wav(const std::string& name) {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + 200);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(44100);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(200);
-    out.write(std::string(200, '\0').data(), 200);
+  void write_wav(const std::string& name, const test_wav::WavParts& parts = {}) {
+    test_wav::write_wav((dir_ / name).string(), parts);
   }
   std::string load() {
     std::string error;
@@ -67,29 +54,122 @@ TEST_F(PackageTest, AWholePackageLoads) {
   EXPECT_EQ(load(), "");
 }
 
-TEST_F(PackageTest, EachFaultStopsTheLoadWithItsName) {
-  std::string d = dir_.string() + "/";
-  EXPECT_EQ(load(), "");
-  write("layout.txt", "scene p1\n  put key1 - 10 10 fifty 50\n");
-  EXPECT_EQ(load(), d + "layout.txt:2: 'fifty' is not a number");
-  fs::remove(dir_ / "layout.txt");
-  EXPECT_EQ(load(), d + "layout.txt: cannot be read");
-  write("layout.txt", "scene p1\n  put key1 - 10 10 50 50\n");
-  EXPECT_EQ(load(), "GameT: scene p1: the layout has no hotspot 'hit1'");
-  write("layout.txt", "scene p1\n  put hit1 - 100 100 50 50\n");
-  EXPECT_EQ(load(), "GameT: scene p1: the layout has no item 'key1'");
-  write("layout.txt", "scene p1\n  put key1 - 10 10 50 50\n  put hit1 - 100 100 50 50\n");
-  write("sounds/drop.wav", "not a sound");
-  EXPECT_EQ(load(), d + "sounds/drop.wav: cannot be read as a PCM WAV sound");
-  write_wav("sounds/drop.wav");
-  // An item's Taken flag follows from the scene; declared as something else, it is a fault.
-  def_.fields = {{"key1Taken", std::int64_t{0}}};
-  EXPECT_EQ(load(), "GameT: scene p1: the state store has no flag 'key1Taken'");
-  def_.fields = {{"key1Taken", false}};
-  fs::create_directories(dir_ / "look");
-  write("look/inv_bar.svg", "<svg/>");
-  EXPECT_EQ(load(), d + "look/btn_again.svg: missing (a package's look/ folder replaces the whole "
-                        "shared look)");
+// Each fault of a package, from a whole one: the load stops with one line naming the file (and
+// the line, or the game, scene and name) and what is wrong.
+TEST_F(PackageTest, EachFaultStopsTheLoadWithOneLineNamingItsFile) {
+  const std::string whole = "scene p1\n  put key1 - 10 10 50 50\n  put hit1 - 100 100 50 50\n";
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+  const std::string square = svg + "width=\"10\" height=\"10\" viewBox=\"0 0 10 10\"/>";
+  auto with_art = [&](const std::string& room, const std::string& key) {
+    fs::create_directories(dir_ / "art");
+    write("art/room.svg", room);
+    write("art/key.svg", key);
+    write("layout.txt",
+          "scene p1\n  put wall art/room.svg 0 0 800 410 static\n"
+          "  put key1 art/key.svg 10 10 50 50\n  put hit1 - 100 100 50 50\n");
+  };
+  auto clip_chain = [](int n) {
+    std::string text = "  put anim - 0 0 1 1 clip c0\n";
+    for (int k = 0; k < n; ++k) {
+      text += "clip c" + std::to_string(k) + " 1\n  put n - 0 0 1 1";
+      text += k + 1 < n ? " clip c" + std::to_string(k + 1) + "\n" : "\n";
+    }
+    return text;
+  };
+  const std::string wav = "sounds/drop.wav: cannot be read as a PCM WAV sound: ";
+  const std::string sides =
+      "; a picture's sides are above 0, at most 100000 and at most 1000 times each other";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string message;  // after the package's folder
+  } cases[] = {
+      {"a word for a number",
+       [&] { write("layout.txt", "scene p1\n  put key1 - 10 10 fifty 50\n"); },
+       "layout.txt:2: 'fifty' is not a number"},
+      {"no layout", [&] { fs::remove(dir_ / "layout.txt"); }, "layout.txt: cannot be read"},
+      {"a hotspot not laid out", [&] { write("layout.txt", "scene p1\n  put key1 - 0 0 5 5\n"); },
+       "layout.txt: GameT: scene p1: the layout has no hotspot 'hit1'"},
+      {"an item not laid out", [&] { write("layout.txt", "scene p1\n  put hit1 - 0 0 5 5\n"); },
+       "layout.txt: GameT: scene p1: the layout has no item 'key1'"},
+      {"several faults",
+       [&] {
+         write("layout.txt", "scene p1\n");
+         def_.scenes[1].items.push_back("key2");
+       },
+       "layout.txt: GameT: scene p1: the layout has no item 'key1' (and 2 more faults)"},
+      {"two faults", [&] { write("layout.txt", "scene p1\n"); },
+       "layout.txt: GameT: scene p1: the layout has no item 'key1' (and 1 more fault)"},
+      {"a flag declared as a number",
+       [&] {
+         def_.fields = {{"key1Taken", std::int64_t{0}}};
+       },
+       "layout.txt: GameT: scene p1: the state store has no flag 'key1Taken'"},
+      {"clips in a loop",
+       [&] {
+         write("layout.txt", whole +
+                                 "  put anim - 0 0 1 1 clip a\nclip a 1\n"
+                                 "  put b - 0 0 1 1 clip b\nclip b 1\n  put a - 0 0 1 1 clip a\n");
+       },
+       "layout.txt:8: clip layouts hold each other in a loop: 'a' holds 'b' holds 'a'"},
+      {"clips too deep", [&] { write("layout.txt", whole + clip_chain(40)); },
+       "layout.txt:5: clip layout 'c0' nests more than 32 clips deep"},
+      {"a key frame beyond an int's reach",
+       [&] {
+         write("layout.txt", whole +
+                                 "  put anim - 0 0 1 1 clip c\nclip c 9\n"
+                                 "  put n - 0 0 1 1 key -2147483648 0 0 ~ key 9 0 0\n");
+       },
+       "layout.txt:6: a key's frame is 1 to 100000, not '-2147483648'"},
+      {"a text too long",
+       [&] {
+         write("layout.txt", whole + "  text t 0 0 9 9 20 bold #000000 left \"" +
+                                 std::string(5000, 'x') + "\"\n");
+       },
+       "layout.txt:4: a text is at most 4096 bytes long, not 5000"},
+      {"a picture missing", [&] { with_art(square, square), fs::remove(dir_ / "art/key.svg"); },
+       "art/key.svg: missing"},
+      {"a picture of no SVG", [&] { with_art(square, "GIF89a"); },
+       "art/key.svg: not an SVG picture"},
+      {"a room picture 1 x 4000",
+       [&] { with_art(svg + "width=\"1\" height=\"4000\" viewBox=\"0 0 1 4000\"/>", square); },
+       "art/room.svg: its view box is 1 x 4000" + sides},
+      {"an item's view box 1 x 1e6", [&] { with_art(square, svg + "viewBox=\"0 0 1 1e6\"/>"); },
+       "art/key.svg: its view box is 1 x 1e+06" + sides},
+      {"a size of nothing",
+       [&] { with_art(svg + "width=\"0\" height=\"410\" viewBox=\"0 0 800 410\"/>", square); },
+       "art/room.svg: its size is 0 x 410" + sides},
+      {"a size in centimetres beyond bounds",
+       [&] { with_art(svg + "width=\"5000cm\" height=\"10cm\"/>", square); },
+       "art/room.svg: its size is 188976 x 377.953" + sides},
+      {"a sound of no WAV", [&] { write("sounds/drop.wav", "not a sound"); },
+       wav + "it has no RIFF WAVE header"},
+      {"a sound with empty data",
+       [&] { write_wav("sounds/drop.wav", {.data_says = 0, .data_has = 0}); },
+       wav + "its data chunk is empty"},
+      {"a sound with no data", [&] { write_wav("sounds/drop.wav", {.data_has = 0}); },
+       wav + "its data chunk says 200 bytes, but 0 follow"},
+      {"a sound at rate 0", [&] { write_wav("sounds/drop.wav", {.rate = 0}); },
+       wav + "its sample rate is 0 (8000 to 192000)"},
+      {"a sound at byte rate 1", [&] { write_wav("sounds/drop.wav", {.byte_rate = 1}); },
+       wav + "its byte rate is 1, not 44100 for its sample rate"},
+      {"a look folder short of a picture",
+       [&] {
+         fs::create_directories(dir_ / "look");
+         write("look/inv_bar.svg", "<svg/>");
+       },
+       "look/btn_again.svg: missing (a package's look/ folder replaces the whole shared look)"},
+  };
+  const GameDefinition def = def_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    def_ = def;
+    ASSERT_EQ(load(), "");
+    c.change();
+    EXPECT_EQ(load(), dir_.string() + "/" + c.message);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/raster.h"
 #include "runtime/runtime.h"
 #include "runtime/words.h"
 
@@ -69,6 +70,14 @@ class Pixels {
   return ::testing::AssertionFailure()
          << "got " << int(got.r) << "," << int(got.g) << "," << int(got.b) << " want "
          << int(want.r) << "," << int(want.g) << "," << int(want.b);
+}
+
+// A picture object showing `path` over `r`, on the runtime's stage.
+std::shared_ptr<DisplayObject> add_picture(runtime::Runtime& rt, const std::string& path, Rect r) {
+  auto o = rt.make<DisplayObject>("pic");
+  o->set_paint(Paint::picture(path, r));
+  rt.stage().add_child(o);
+  return o;
 }
 
 // A file of this process only: the test runner runs tests side by side.
@@ -465,6 +474,54 @@ TEST(SnapshotTest, UnloadablePictureIsReportedOnceAndDrawsNothing) {
   }
 }
 
+// Pictures of extreme shape, shown in a box of ordinary shape: each raster stays within the
+// side and pixel limits, still meets the box along the side it is scaled to, and the picture
+// still fills its rectangle when drawn.
+TEST(RasterTest, PicturesOfExtremeShapeAreRasterisedWithinTheLimits) {
+  using platform::sdl::kMaxRaster;
+  using platform::sdl::kMaxRasterPixels;
+  struct Case {
+    const char* size;  // the root element's size attributes
+    int want_w, want_h;
+  } cases[] = {
+      {"width=\"1\" height=\"1000\" viewBox=\"0 0 1 1000\"", 20, 20},
+      {"width=\"1000\" height=\"1\" viewBox=\"0 0 1000 1\"", 20, 20},
+      {"viewBox=\"0 0 1 10000\"", 10, 10},
+      {"width=\"10\" height=\"10\" viewBox=\"0 0 10 10\"", 4096, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + c.size +
+                       "><rect width=\"100%\" height=\"100%\" fill=\"#00ff00\"/></svg>";
+    std::vector<char> src(text.begin(), text.end());
+    auto [w, h] = platform::sdl::raster_size(c.want_w, c.want_h, kMaxRaster);
+    SDL_Surface* s = platform::sdl::rasterise_cover(src, w, h, std::nullopt, kMaxRaster);
+    ASSERT_NE(s, nullptr);
+    EXPECT_LE(s->w, kMaxRaster);
+    EXPECT_LE(s->h, kMaxRaster);
+    EXPECT_LE(static_cast<long long>(s->w) * s->h, kMaxRasterPixels);
+    EXPECT_TRUE(s->w + 1 >= w || s->h + 1 >= h) << s->w << " x " << s->h;
+    SDL_FreeSurface(s);
+
+    std::string path = temp("painter_extreme.svg");
+    std::ofstream(path) << text;
+    runtime::Runtime rt;
+    add_picture(rt, path, {100, 100, 200, 100});
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    {
+      platform::sdl::Painter painter(target);
+      painter.draw(rt.stage());
+      EXPECT_LE(painter.cached_bytes(), 4u * kMaxRasterPixels);
+    }
+    Pixels px(target);
+    // A picture thinner than a pixel at the most the raster may hold shows faintly.
+    Color mid = px.at(200, 150);
+    EXPECT_TRUE(mid.g > 0 && mid.r == 0 && mid.b == 0) << int(mid.g);
+    EXPECT_EQ(rt.reports(), 0u);
+    std::remove(path.c_str());
+  }
+}
+
 TEST(SnapshotTest, UnwritableSnapshotFailsNamingThePath) {
   runtime::Runtime rt;
   auto o = rt.make<DisplayObject>("box");
@@ -488,9 +545,7 @@ TEST(PreparedArtTest, APicturePreparedOnAWorkerIsDrawnFromItsRaster) {
                         "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
                         "fill=\"#2e86ab\"/></svg>";
   runtime::Runtime rt;
-  auto o = rt.make<DisplayObject>("pic");
-  o->set_paint(Paint::picture(svg, {100, 100, 120, 80}));
-  rt.stage().add_child(o);
+  auto o = add_picture(rt, svg, {100, 100, 120, 80});
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
   {
     platform::sdl::Painter painter(s);

@@ -1,10 +1,12 @@
 // Voices in virtual time: offsets, repeats, stop of every sound, the sound log.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
 #include "runtime/runtime.h"
+#include "tests/unit/wav_file.h"
 
 namespace runtime {
 namespace {
@@ -86,6 +88,47 @@ TEST(Sound, WavDurationFromTheHeader) {
   }
   EXPECT_EQ(wav_duration(path), 250);
   EXPECT_EQ(wav_duration(path + ".missing"), std::nullopt);
+  std::remove(path.c_str());
+}
+
+// Each way a WAV file can be no sound to play: refused, saying what is wrong, where it was once
+// taken as a sound that never ends or lasts for days.
+TEST(Sound, WavFilesThatAreNoPlayableSoundAreRefusedSayingWhy) {
+  using test_wav::WavParts;
+  std::string path = ::testing::TempDir() + "/broken.wav";
+  struct Case {
+    const char* what;
+    WavParts wav;
+    const char* fault;
+  } cases[] = {
+      {"whole", {}, ""},
+      {"empty data", {.data_says = 0, .data_has = 0}, "its data chunk is empty"},
+      {"no data bytes", {.data_has = 0}, "its data chunk says 200 bytes, but 0 follow"},
+      {"no data chunk", {.data = false}, "it has no data chunk"},
+      {"no format", {.fmt = false}, "its data comes before its format"},
+      {"rate 0", {.rate = 0, .byte_rate = 0}, "its sample rate is 0 (8000 to 192000)"},
+      {"byte rate 1", {.byte_rate = 1}, "its byte rate is 1, not 44100 for its sample rate"},
+      {"float",
+       {.format = 3, .byte_rate = 88200, .block = 4, .bits = 32},
+       "its format is 3, not PCM (1)"},
+      {"no channels", {.channels = 0}, "it has 0 channels"},
+      {"12 bits", {.bits = 12}, "its samples are 12 bits (8, 16, 24 or 32)"},
+      {"block", {.block = 3}, "its block size is 3, not 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_wav::write_wav(path, c.wav);
+    std::string fault;
+    auto duration = wav_duration(path, &fault);
+    EXPECT_EQ(fault, c.fault);
+    EXPECT_EQ(duration.has_value(), fault.empty());
+  }
+  std::string fault;
+  EXPECT_EQ(wav_duration(path + ".missing", &fault), std::nullopt);
+  EXPECT_EQ(fault, "it cannot be opened");
+  std::ofstream(path) << "not a sound";
+  EXPECT_EQ(wav_duration(path, &fault), std::nullopt);
+  EXPECT_EQ(fault, "it has no RIFF WAVE header");
   std::remove(path.c_str());
 }
 
