@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -441,7 +442,16 @@ ParsedScript parse_script(std::string file, std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = trim(text.substr(start, end - start));
     start = end + 1;
-    ++number;
+    if (++number > kMaxScriptLines) {
+      result.errors.push_back(
+          {0, "the script has more than " + std::to_string(kMaxScriptLines) + " lines"});
+      break;
+    }
+    if (line.size() > kMaxScriptLineLength) {
+      result.errors.push_back({number, "the line is longer than " +
+                                           std::to_string(kMaxScriptLineLength) + " characters"});
+      continue;
+    }
     if (line.empty() || line[0] == '#') continue;
     std::string error;
     auto words = split_script_line(line, &error);
@@ -465,7 +475,13 @@ std::optional<Script> load_script(const std::string& path, std::ostream& err) {
     char buffer[8192];
     std::size_t n = 0;
     errno = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    // One byte past the limit tells a file that is too long, and no more is read: the file may
+    // never end.
+    while (text.size() <= kMaxScriptBytes &&
+           (n = std::fread(buffer, 1, std::min(sizeof buffer, kMaxScriptBytes + 1 - text.size()),
+                           f)) > 0) {
+      text.append(buffer, n);
+    }
     if (std::ferror(f) != 0) problem = errno != 0 ? errno : EIO;
     std::fclose(f);
   }
@@ -473,9 +489,16 @@ std::optional<Script> load_script(const std::string& path, std::ostream& err) {
     err << path << ": error: cannot read the script: " << std::strerror(problem) << "\n";
     return std::nullopt;
   }
+  if (text.size() > kMaxScriptBytes) {
+    err << path << ": error: the script is longer than " << kMaxScriptBytes / (1024 * 1024)
+        << " MiB\n";
+    return std::nullopt;
+  }
   ParsedScript parsed = parse_script(path, text);
   for (const ScriptError& e : parsed.errors) {
-    err << path << ":" << e.line << ": error: " << e.message << "\n";
+    err << path;
+    if (e.line > 0) err << ":" << e.line;
+    err << ": error: " << e.message << "\n";
   }
   if (!parsed.errors.empty()) return std::nullopt;
   return std::move(parsed.script);

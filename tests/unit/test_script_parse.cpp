@@ -266,5 +266,40 @@ TEST_F(ScriptFileTest, AnUnreadableFileIsOneErrorNamingIt) {
   EXPECT_EQ(err.str(), dir_.string() + ": error: cannot read the script: Is a directory\n");
 }
 
+TEST_F(ScriptFileTest, AFileBeyondTheLimitsIsRefusedWithOneError) {
+  std::ostringstream err;
+  std::string big = write("big.txt", std::string(kMaxScriptBytes + 1, '\n'));
+  EXPECT_FALSE(load_script(big, err));
+  EXPECT_EQ(err.str(), big + ": error: the script is longer than 16 MiB\n");
+
+  err.str("");
+  std::string at_limit = write("at_limit.txt", std::string(kMaxScriptBytes, '#'));
+  EXPECT_FALSE(load_script(at_limit, err));  // its one line is too long, but it is read
+  EXPECT_EQ(err.str(), at_limit + ":1: error: the line is longer than 65536 characters\n");
+
+  err.str("");
+  std::string lines = write("lines.txt", std::string(kMaxScriptLines + 1, '\n'));
+  EXPECT_FALSE(load_script(lines, err));
+  EXPECT_EQ(err.str(), lines + ": error: the script has more than 200000 lines\n");
+}
+
+TEST(ScriptParseTest, TheLongestLineAndTheMostLinesAreStillAScript) {
+  std::string longest = "echo " + std::string(kMaxScriptLineLength - 5, 'a');
+  EXPECT_EQ(one(longest).words.at(0).size(), kMaxScriptLineLength - 5);
+  ParsedScript p = parse_script("t.txt", longest + "a\nbogus\n");
+  ASSERT_EQ(p.errors.size(), 2u);  // the long line, and the parse goes on
+  EXPECT_EQ(p.errors[0].line, 1);
+  EXPECT_EQ(p.errors[1].line, 2);
+
+  std::string most;
+  for (int i = 0; i < kMaxScriptLines; ++i) most += "leave\n";
+  p = parse_script("t.txt", most);
+  EXPECT_TRUE(p.errors.empty());
+  EXPECT_EQ(p.script.commands.size(), static_cast<std::size_t>(kMaxScriptLines));
+  p = parse_script("t.txt", most + "leave");
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0].line, 0);
+}
+
 }  // namespace
 }  // namespace app
