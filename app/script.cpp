@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 
 namespace app {
@@ -295,10 +296,23 @@ bool orphan_count(const Args& a, ScriptCommand& c, std::string* e) {
   return parse_count(a[0], 1'000'000'000, "resources", &c.amount, e);
 }
 
-// Arguments: FILE.
+// Arguments: FILE, a path inside the screenshots folder: a script from elsewhere (attached to a
+// bug report) must not write over a person's files.
 bool file_name(const Args& a, ScriptCommand& c, std::string* e) {
   c.words.resize(1);
-  return parse_name(a[0], "file name", &c.words[0], e);
+  if (!parse_name(a[0], "file name", &c.words[0], e)) return false;
+  const std::filesystem::path file = a[0].text;
+  if (file.is_absolute() || file.has_root_path()) {
+    *e = quote(a[0].text) + " is not inside the screenshots folder: name it relative to it";
+    return false;
+  }
+  for (const std::filesystem::path& part : file) {
+    if (part == "..") {
+      *e = quote(a[0].text) + " is not inside the screenshots folder: it climbs out with '..'";
+      return false;
+    }
+  }
+  return true;
 }
 
 // Arguments: any words, joined by one blank.

@@ -455,8 +455,8 @@ void ScriptRun::run_other(const ScriptCommand& c) {
     }
     case ScriptOp::Screenshot: {
       namespace fs = std::filesystem;
-      fs::path path = c.words[0];
-      if (path.is_relative()) path = fs::path(settings_.screenshot_dir) / path;
+      // The parser lets through only names inside the folder.
+      fs::path path = fs::path(settings_.screenshot_dir) / c.words[0];
       std::string why;
       std::error_code ec;
       if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);

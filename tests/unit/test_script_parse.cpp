@@ -125,6 +125,7 @@ TEST(ScriptParseTest, ArgumentsAreReadInTheirTypes) {
   EXPECT_EQ(one("echo").words, std::vector<std::string>{""});
   EXPECT_TRUE(is_check(one("expect orphans 0").op));
   EXPECT_FALSE(is_check(one("screenshot a.png").op));
+  EXPECT_EQ(one("screenshot shots/p2/..png").words, std::vector<std::string>{"shots/p2/..png"});
 }
 
 TEST(ScriptParseTest, EveryKindOfWrongLineIsReportedWithItsLine) {
@@ -210,6 +211,18 @@ TEST(ScriptParseTest, EveryKindOfWrongLineIsReportedWithItsLine) {
       {"tap a.@game", "'a.@game' is not a path: @game may only start it (usage: tap PATH)"},
       {"drag a b..c", "'b..c' is not a path: it has an empty name (usage: drag PATH TO)"},
       {R"(screenshot "")", "empty file name (usage: screenshot FILE)"},
+      {"screenshot /tmp/abs.png",
+       "'/tmp/abs.png' is not inside the screenshots folder: name it relative to it (usage: "
+       "screenshot FILE)"},
+      {"screenshot ../x.png",
+       "'../x.png' is not inside the screenshots folder: it climbs out with '..' (usage: "
+       "screenshot FILE)"},
+      {"screenshot sub/../../x.png",
+       "'sub/../../x.png' is not inside the screenshots folder: it climbs out with '..' (usage: "
+       "screenshot FILE)"},
+      {"screenshot a/..",
+       "'a/..' is not inside the screenshots folder: it climbs out with '..' (usage: "
+       "screenshot FILE)"},
       {R"(expect text t "open)", "unterminated quote (opened at column 15)"},
   };
   for (const Case& c : cases) {

@@ -567,10 +567,10 @@ TEST(ScriptOutputTest, ScreenshotsGoUnderTheScreenshotFolder) {
   ScriptSettings settings;
   settings.screenshot_dir = dir.string();
   Outcome o =
-      w.run("screenshot start.png\nscreenshot sub/end.png\nscreenshot /tmp/abs.png", settings);
+      w.run("screenshot start.png\nscreenshot sub/end.png\nscreenshot ./sub/./more.png", settings);
   EXPECT_EQ(o.out, "0 passed, 0 failed\n");
   EXPECT_EQ(w.host.shots, (Strings{(dir / "start.png").string(), (dir / "sub/end.png").string(),
-                                   "/tmp/abs.png"}));
+                                   (dir / "./sub/./more.png").string()}));
   EXPECT_TRUE(fs::is_directory(dir / "sub"));
   fs::remove_all(dir.parent_path());
 }
