@@ -401,9 +401,16 @@ void ScriptRun::run_check(const ScriptCommand& c) {
       return check(c, *a.value == c.words, expected, format_list(*a.value, "an empty bar"));
     }
     case ScriptOp::ExpectSounds: {
+      // A record that let its oldest starts go cannot tell the whole list.
+      std::size_t lost = rt.sounds().lost_starts();
       std::vector<std::string> started = rt.sounds().take_started();
-      return check(c, started == c.words, format_list(c.words, "no sounds"),
-                   format_list(started, "no sounds"));
+      std::string got = format_list(started, "no sounds");
+      if (lost > 0) {
+        got = std::to_string(lost + started.size()) +
+              " sounds, more than the record holds (it keeps the last " +
+              std::to_string(runtime::kSoundLogLimit) + " starts and stops)";
+      }
+      return check(c, lost == 0 && started == c.words, format_list(c.words, "no sounds"), got);
     }
     case ScriptOp::ExpectAudible: {
       bool playing = rt.sounds().playing(c.words[0]);

@@ -478,6 +478,22 @@ TEST(ScriptCheckTest, RecordsOfSoundsAndAdCallsStartAfreshAfterEachCheck) {
   EXPECT_EQ(o.out, "9 passed, 0 failed\n");
 }
 
+TEST(ScriptCheckTest, SoundsBeyondTheRecordFailAndSaySo) {
+  World w;
+  runtime::SoundLibrary lib;
+  lib.add({"click", "click.wav", 100});
+  auto& rt = w.host.rt;
+  for (std::size_t i = 0; i < runtime::kSoundLogLimit; ++i) {
+    rt.sounds().stop(rt.play_sound(lib, "click", 0, 1, runtime::kAppScope));
+  }
+  rt.play_sound(lib, "click", 0, 1, runtime::kAppScope);
+  Outcome o = w.run("expect sounds click\nexpect sounds\n");
+  EXPECT_EQ(o.out,
+            "t.txt:1: FAIL: expect sounds click: expected click, got 100001 sounds, more than "
+            "the record holds (it keeps the last 100000 starts and stops)\n"
+            "1 passed, 1 failed\n");
+}
+
 TEST(ScriptCheckTest, IdleAndUrlFollowTheRuntime) {
   World w;
   w.host.rt.set_idle_mode(runtime::IdleMode::KeepAwake);
