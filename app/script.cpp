@@ -84,7 +84,11 @@ bool parse_bool(const ScriptWord& w, bool* out, std::string* error) {
 
 // A finite decimal number, the whole word.
 bool read_number(std::string_view s, double* out) {
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (!s.empty() && s[0] == '+') {
+    // from_chars reads no plus sign, but it reads the minus sign that may follow one.
+    s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return false;
+  }
   if (s.empty()) return false;
   const char* end = s.data() + s.size();
   auto [ptr, ec] = std::from_chars(s.data(), end, *out, std::chars_format::general);
@@ -499,20 +503,22 @@ std::optional<Script> load_script(const std::string& path, std::ostream& err) {
     if (std::ferror(f) != 0) problem = errno != 0 ? errno : EIO;
     std::fclose(f);
   }
+  // Messages show the file's name and the script's words made printable: each stays one line.
+  const std::string name = runtime::printable(path);
   if (problem != 0) {
-    err << path << ": error: cannot read the script: " << std::strerror(problem) << "\n";
+    err << name << ": error: cannot read the script: " << std::strerror(problem) << "\n";
     return std::nullopt;
   }
   if (text.size() > kMaxScriptBytes) {
-    err << path << ": error: the script is longer than " << kMaxScriptBytes / (1024 * 1024)
+    err << name << ": error: the script is longer than " << kMaxScriptBytes / (1024 * 1024)
         << " MiB\n";
     return std::nullopt;
   }
-  ParsedScript parsed = parse_script(path, text);
+  ParsedScript parsed = parse_script(name, text);
   for (const ScriptError& e : parsed.errors) {
-    err << path;
+    err << name;
     if (e.line > 0) err << ":" << e.line;
-    err << ": error: " << e.message << "\n";
+    err << ": error: " << runtime::printable(e.message) << "\n";
   }
   if (!parsed.errors.empty()) return std::nullopt;
   return std::move(parsed.script);

@@ -175,8 +175,10 @@ void ScriptRun::finish() {
 
 void ScriptRun::fail(const ScriptCommand& c, const std::string& expected, const std::string& got) {
   ++failed_;
-  out_ << script_.file << ":" << c.line << ": FAIL: " << c.source << ": expected " << expected
-       << ", got " << got << "\n";
+  // The line, texts of the app and addresses may hold anything; the message stays one line.
+  out_ << script_.file << ":" << c.line << ": FAIL: " << runtime::printable(c.source)
+       << ": expected " << runtime::printable(expected) << ", got " << runtime::printable(got)
+       << "\n";
 }
 
 void ScriptRun::check(const ScriptCommand& c, bool ok, const std::string& expected,
@@ -429,7 +431,10 @@ void ScriptRun::run_check(const ScriptCommand& c) {
     }
     case ScriptOp::ExpectUrl: {
       const std::string& last = rt.last_url();
-      auto show = [](const std::string& u) { return u.empty() ? std::string("none") : u; };
+      // The word none is nothing opened; an address that reads "none" is shown quoted.
+      auto show = [](const std::string& u) {
+        return u.empty() ? std::string("none") : u == "none" ? quoted(u) : u;
+      };
       return check(c, last == c.words[0], show(c.words[0]), show(last));
     }
     case ScriptOp::ExpectAdlog: {
@@ -456,7 +461,8 @@ void ScriptRun::run_other(const ScriptCommand& c) {
     case ScriptOp::LoadDelay: {
       std::string why;
       if (!host_.set_load_delay(c.amount, &why)) {
-        err_ << script_.file << ":" << c.line << ": note: loaddelay has no effect: " << why << "\n";
+        err_ << script_.file << ":" << c.line
+             << ": note: loaddelay has no effect: " << runtime::printable(why) << "\n";
       }
       return;
     }

@@ -96,6 +96,9 @@ TEST(ScriptParseTest, ArgumentsAreReadInTheirTypes) {
 
   c = one("down 12.5 -3e1");
   EXPECT_EQ(c.point, (runtime::Point{12.5, -30}));
+  EXPECT_EQ(one("down +5 .5").point, (runtime::Point{5, 0.5}));
+  EXPECT_EQ(one("down 5. 1E2").point, (runtime::Point{5, 100}));
+  EXPECT_EQ(one("down 3e9 -0").point, (runtime::Point{3e9, 0}));  // the stage keeps it in reach
   EXPECT_EQ(one("wait +1500").amount, 1500);
   EXPECT_EQ(one("frames 0").amount, 0);
   EXPECT_EQ(one("loaddelay 3600000").amount, 3600000);
@@ -157,6 +160,21 @@ TEST(ScriptParseTest, EveryKindOfWrongLineIsReportedWithItsLine) {
       {"down 10 y", "'y' is not a number (usage: down X Y)"},
       {"moveto nan 1", "'nan' is not a number (usage: moveto X Y)"},
       {"up 1 inf", "'inf' is not a number (usage: up X Y)"},
+      {"down +-5 0", "'+-5' is not a number (usage: down X Y)"},
+      {"down --5 0", "'--5' is not a number (usage: down X Y)"},
+      {"down ++5 0", "'++5' is not a number (usage: down X Y)"},
+      {"down 5e 0", "'5e' is not a number (usage: down X Y)"},
+      {"down 0x10 0", "'0x10' is not a number (usage: down X Y)"},
+      {"down 1e999 0", "'1e999' is not a number (usage: down X Y)"},
+      {"up 1 +inf", "'+inf' is not a number (usage: up X Y)"},
+      {"up + 1", "'+' is not a number (usage: up X Y)"},
+      {"expect prop a x -nan", "'-nan' is not a number (usage: expect prop PATH NAME VALUE)"},
+      {"expect var n +-5",
+       "'+-5' is not true, false, a number or a quoted text (usage: expect var NAME VALUE)"},
+      {"wait +-5", "'+-5' is not a whole number of milliseconds (usage: wait MS)"},
+      {"expect frame a +-5",
+       "'+-5' is not a frame number (frames count from 1) nor a label (usage: expect frame PATH "
+       "N|LABEL)"},
       {"wait 1.5", "'1.5' is not a whole number of milliseconds (usage: wait MS)"},
       {"wait -10", "'-10' is not a whole number of milliseconds (usage: wait MS)"},
       {"wait soon", "'soon' is not a whole number of milliseconds (usage: wait MS)"},
@@ -277,6 +295,21 @@ TEST_F(ScriptFileTest, AnUnreadableFileIsOneErrorNamingIt) {
   err.str("");
   EXPECT_FALSE(load_script(dir_.string(), err));
   EXPECT_EQ(err.str(), dir_.string() + ": error: cannot read the script: Is a directory\n");
+}
+
+TEST_F(ScriptFileTest, MessagesEscapeWhatWouldBreakTheirLineOrSteerTheTerminal) {
+  std::string path = write("two\nlines.txt", "\x1b[2Jtap a\nwait \"5\r\x07\"\n");
+  std::string shown = (dir_ / "two\\nlines.txt").string();
+  std::ostringstream err;
+  EXPECT_FALSE(load_script(path, err));
+  EXPECT_EQ(err.str(), shown + ":1: error: unknown command '\\x1b[2Jtap'\n" + shown +
+                           ":2: error: '5\\r\\x07' is not a whole number of milliseconds (usage: "
+                           "wait MS)\n");
+  err.str("");
+  EXPECT_FALSE(load_script(path + "\x1b]0;title\x07", err));
+  EXPECT_EQ(err.str(), shown +
+                           "\\x1b]0;title\\x07: error: cannot read the script: No such file "
+                           "or directory\n");
 }
 
 TEST_F(ScriptFileTest, AFileBeyondTheLimitsIsRefusedWithOneError) {

@@ -420,6 +420,7 @@ TEST(ScriptCheckTest, EveryCheckPassesAndFailsWithItsMessage) {
       {"expect idle keepawake", "keepawake, got normal"},
       {"expect url none", nullptr},
       {"expect url https://example.org", "https://example.org, got none"},
+      {"expect url \"none\"", "\"none\", got none"},  // the address "none", not nothing
       {"expect adlog isSupported initialise", nullptr},
       {"expect adlog", "no calls, got isSupported initialise"},
       {"expect orphans 3", nullptr},
@@ -589,6 +590,19 @@ TEST(ScriptOutputTest, ScreenshotsGoUnderTheScreenshotFolder) {
                                    (dir / "./sub/./more.png").string()}));
   EXPECT_TRUE(fs::is_directory(dir / "sub"));
   fs::remove_all(dir.parent_path());
+}
+
+TEST(ScriptOutputTest, AFailureStaysOneLineWhateverItsLineAndTheAppsTextsHold) {
+  World w;
+  auto title = std::dynamic_pointer_cast<runtime::TextField>(w.room->find("title"));
+  ASSERT_TRUE(title);
+  title->set_text("two\nlines");
+  Outcome o = w.run("expect text title \"\x1b[2J\tcleared\"\r\nexpect text title \"x\"");
+  EXPECT_EQ(o.out,
+            "t.txt:1: FAIL: expect text title \"\\x1b[2J\\tcleared\": expected "
+            "\"\\x1b[2J\\tcleared\", got \"two\\nlines\"\n"
+            "t.txt:2: FAIL: expect text title \"x\": expected \"x\", got \"two\\nlines\"\n"
+            "0 passed, 2 failed\n");
 }
 
 TEST(ScriptOutputTest, FailuresDoNotStopTheRunAndTheClosingLineIsLast) {
