@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "runtime/runtime.h"
+#include "runtime/words.h"
 
 namespace app {
 
@@ -29,11 +30,12 @@ std::string setting_problem(Setting s, const std::string& value) {
   return {};
 }
 
-// A result that stops the app with the usage status and one message.
-ParseResult fail(std::string message) {
+// A result that stops the app with the usage status and one message. The message echoes values
+// as given, so what in them could break the line or steer the terminal is escaped.
+ParseResult fail(const std::string& message) {
   ParseResult r;
   r.exit_status = kUsageError;
-  r.error = "escape-trio: " + std::move(message) + "\n";
+  r.error = "escape-trio: " + runtime::printable(message) + "\n";
   return r;
 }
 

@@ -1,11 +1,13 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 
 namespace app {
@@ -82,7 +84,11 @@ bool parse_bool(const ScriptWord& w, bool* out, std::string* error) {
 
 // A finite decimal number, the whole word.
 bool read_number(std::string_view s, double* out) {
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (!s.empty() && s[0] == '+') {
+    // from_chars reads no plus sign, but it reads the minus sign that may follow one.
+    s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return false;
+  }
   if (s.empty()) return false;
   const char* end = s.data() + s.size();
   auto [ptr, ec] = std::from_chars(s.data(), end, *out, std::chars_format::general);
@@ -294,10 +300,23 @@ bool orphan_count(const Args& a, ScriptCommand& c, std::string* e) {
   return parse_count(a[0], 1'000'000'000, "resources", &c.amount, e);
 }
 
-// Arguments: FILE.
+// Arguments: FILE, a path inside the screenshots folder: a script from elsewhere (attached to a
+// bug report) must not write over a person's files.
 bool file_name(const Args& a, ScriptCommand& c, std::string* e) {
   c.words.resize(1);
-  return parse_name(a[0], "file name", &c.words[0], e);
+  if (!parse_name(a[0], "file name", &c.words[0], e)) return false;
+  const std::filesystem::path file = a[0].text;
+  if (file.is_absolute() || file.has_root_path()) {
+    *e = quote(a[0].text) + " is not inside the screenshots folder: name it relative to it";
+    return false;
+  }
+  for (const std::filesystem::path& part : file) {
+    if (part == "..") {
+      *e = quote(a[0].text) + " is not inside the screenshots folder: it climbs out with '..'";
+      return false;
+    }
+  }
+  return true;
 }
 
 // Arguments: any words, joined by one blank.
@@ -441,7 +460,16 @@ ParsedScript parse_script(std::string file, std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = trim(text.substr(start, end - start));
     start = end + 1;
-    ++number;
+    if (++number > kMaxScriptLines) {
+      result.errors.push_back(
+          {0, "the script has more than " + std::to_string(kMaxScriptLines) + " lines"});
+      break;
+    }
+    if (line.size() > kMaxScriptLineLength) {
+      result.errors.push_back({number, "the line is longer than " +
+                                           std::to_string(kMaxScriptLineLength) + " characters"});
+      continue;
+    }
     if (line.empty() || line[0] == '#') continue;
     std::string error;
     auto words = split_script_line(line, &error);
@@ -465,17 +493,32 @@ std::optional<Script> load_script(const std::string& path, std::ostream& err) {
     char buffer[8192];
     std::size_t n = 0;
     errno = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    // One byte past the limit tells a file that is too long, and no more is read: the file may
+    // never end.
+    while (text.size() <= kMaxScriptBytes &&
+           (n = std::fread(buffer, 1, std::min(sizeof buffer, kMaxScriptBytes + 1 - text.size()),
+                           f)) > 0) {
+      text.append(buffer, n);
+    }
     if (std::ferror(f) != 0) problem = errno != 0 ? errno : EIO;
     std::fclose(f);
   }
+  // Messages show the file's name and the script's words made printable: each stays one line.
+  const std::string name = runtime::printable(path);
   if (problem != 0) {
-    err << path << ": error: cannot read the script: " << std::strerror(problem) << "\n";
+    err << name << ": error: cannot read the script: " << std::strerror(problem) << "\n";
     return std::nullopt;
   }
-  ParsedScript parsed = parse_script(path, text);
+  if (text.size() > kMaxScriptBytes) {
+    err << name << ": error: the script is longer than " << kMaxScriptBytes / (1024 * 1024)
+        << " MiB\n";
+    return std::nullopt;
+  }
+  ParsedScript parsed = parse_script(name, text);
   for (const ScriptError& e : parsed.errors) {
-    err << path << ":" << e.line << ": error: " << e.message << "\n";
+    err << name;
+    if (e.line > 0) err << ":" << e.line;
+    err << ": error: " << runtime::printable(e.message) << "\n";
   }
   if (!parsed.errors.empty()) return std::nullopt;
   return std::move(parsed.script);

@@ -2,6 +2,7 @@
 // whole file before anything of it runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -111,14 +112,23 @@ struct ParsedScript {
   std::vector<ScriptError> errors;  // every wrong line, in line order
 };
 
-// Parses a script's text; `file` is the name that messages give.
+// The most a script may hold; no script that tests or reports a game comes near these, and
+// they keep a file that is no script (an endless device, a big binary) from filling memory.
+inline constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxScriptLines = 200'000;
+inline constexpr std::size_t kMaxScriptLineLength = 64 * 1024;
+
+// Parses a script's text; `file` is the name that messages give. More than kMaxScriptLines
+// lines is one error (line 0) and stops the parse; a line longer than kMaxScriptLineLength is
+// an error of that line.
 ParsedScript parse_script(std::string file, std::string_view text);
 
 // `text` in double quotes, as one word of a script line.
 std::string quoted(const std::string& text);
 
-// Reads and parses a script file. On an unreadable file or any wrong line: prints one
-// `FILE:LINE: error: ...` (or `FILE: error: ...`) line per problem on `err`, returns nullopt.
+// Reads and parses a script file, reading no more than kMaxScriptBytes and one byte. On an
+// unreadable or too long file or any wrong line: prints one `FILE:LINE: error: ...` (or
+// `FILE: error: ...`) line per problem on `err`, returns nullopt.
 std::optional<Script> load_script(const std::string& path, std::ostream& err);
 
 // The longest `wait`, `frames` and `loaddelay` a line may ask for: one hour of virtual time.

@@ -175,8 +175,10 @@ void ScriptRun::finish() {
 
 void ScriptRun::fail(const ScriptCommand& c, const std::string& expected, const std::string& got) {
   ++failed_;
-  out_ << script_.file << ":" << c.line << ": FAIL: " << c.source << ": expected " << expected
-       << ", got " << got << "\n";
+  // The line, texts of the app and addresses may hold anything; the message stays one line.
+  out_ << script_.file << ":" << c.line << ": FAIL: " << runtime::printable(c.source)
+       << ": expected " << runtime::printable(expected) << ", got " << runtime::printable(got)
+       << "\n";
 }
 
 void ScriptRun::check(const ScriptCommand& c, bool ok, const std::string& expected,
@@ -401,9 +403,16 @@ void ScriptRun::run_check(const ScriptCommand& c) {
       return check(c, *a.value == c.words, expected, format_list(*a.value, "an empty bar"));
     }
     case ScriptOp::ExpectSounds: {
+      // A record that let its oldest starts go cannot tell the whole list.
+      std::size_t lost = rt.sounds().lost_starts();
       std::vector<std::string> started = rt.sounds().take_started();
-      return check(c, started == c.words, format_list(c.words, "no sounds"),
-                   format_list(started, "no sounds"));
+      std::string got = format_list(started, "no sounds");
+      if (lost > 0) {
+        got = std::to_string(lost + started.size()) +
+              " sounds, more than the record holds (it keeps the last " +
+              std::to_string(runtime::kSoundLogLimit) + " starts and stops)";
+      }
+      return check(c, lost == 0 && started == c.words, format_list(c.words, "no sounds"), got);
     }
     case ScriptOp::ExpectAudible: {
       bool playing = rt.sounds().playing(c.words[0]);
@@ -422,7 +431,10 @@ void ScriptRun::run_check(const ScriptCommand& c) {
     }
     case ScriptOp::ExpectUrl: {
       const std::string& last = rt.last_url();
-      auto show = [](const std::string& u) { return u.empty() ? std::string("none") : u; };
+      // The word none is nothing opened; an address that reads "none" is shown quoted.
+      auto show = [](const std::string& u) {
+        return u.empty() ? std::string("none") : u == "none" ? quoted(u) : u;
+      };
       return check(c, last == c.words[0], show(c.words[0]), show(last));
     }
     case ScriptOp::ExpectAdlog: {
@@ -449,14 +461,15 @@ void ScriptRun::run_other(const ScriptCommand& c) {
     case ScriptOp::LoadDelay: {
       std::string why;
       if (!host_.set_load_delay(c.amount, &why)) {
-        err_ << script_.file << ":" << c.line << ": note: loaddelay has no effect: " << why << "\n";
+        err_ << script_.file << ":" << c.line
+             << ": note: loaddelay has no effect: " << runtime::printable(why) << "\n";
       }
       return;
     }
     case ScriptOp::Screenshot: {
       namespace fs = std::filesystem;
-      fs::path path = c.words[0];
-      if (path.is_relative()) path = fs::path(settings_.screenshot_dir) / path;
+      // The parser lets through only names inside the folder.
+      fs::path path = fs::path(settings_.screenshot_dir) / c.words[0];
       std::string why;
       std::error_code ec;
       if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);

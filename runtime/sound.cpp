@@ -119,7 +119,7 @@ VoiceId Sounds::play(const SoundLibrary& library, const std::string& id, Millis 
   }
   VoiceId vid = next_id_++;
   voices_[vid] = voice;
-  log_.push_back({now, id, true});
+  record({now, id, true});
   if (device_ != nullptr) device_->start(vid, *asset, offset, repeats);
   scopes_.attach(scope, *this, vid);
   return vid;
@@ -128,7 +128,7 @@ VoiceId Sounds::play(const SoundLibrary& library, const std::string& id, Millis 
 void Sounds::end_voice(VoiceId voice, Millis now, bool tell_device) {
   auto it = voices_.find(voice);
   if (it == voices_.end()) return;
-  log_.push_back({now, it->second.id, false});
+  record({now, it->second.id, false});
   voices_.erase(it);
   if (tell_device && device_ != nullptr) device_->stop(voice);
 }
@@ -145,7 +145,7 @@ void Sounds::update(Millis now) {
   last_now_ = std::max(last_now_, now);
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (it->second.end != 0 && it->second.end <= last_now_) {
-      log_.push_back({it->second.end, it->second.id, false});
+      record({it->second.end, it->second.id, false});
       it = voices_.erase(it);
     } else {
       ++it;
@@ -177,12 +177,21 @@ std::vector<std::string> Sounds::playing_ids() const {
   return ids;
 }
 
+void Sounds::record(SoundRecord r) {
+  if (log_.size() >= kSoundLogLimit) {
+    if (log_.front().started) ++lost_starts_;
+    log_.pop_front();
+  }
+  log_.push_back(std::move(r));
+}
+
 std::vector<std::string> Sounds::take_started() {
   std::vector<std::string> ids;
   for (const SoundRecord& r : log_) {
     if (r.started) ids.push_back(r.id);
   }
   log_.clear();
+  lost_starts_ = 0;
   return ids;
 }
 

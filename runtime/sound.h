@@ -2,6 +2,7 @@
 // interface that a platform backend implements.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ class SoundLibrary {
 std::optional<Millis> wav_duration(const std::string& path, std::string* fault = nullptr);
 
 using VoiceId = ResourceId;
+
+// The most records the sound log holds: far more than a script starts between two checks.
+inline constexpr std::size_t kSoundLogLimit = 100'000;
 
 // Where voices are heard; the headless backend hears nothing.
 class SoundDevice {
@@ -76,9 +80,13 @@ class Sounds : public ResourceOwner {
   void stop_where(const TagFilter& made_by);
   std::vector<std::string> playing_ids() const;
 
-  // Starts and stops since the previous `take_started`.
-  const std::vector<SoundRecord>& log() const { return log_; }
-  // The ids started since the previous call, oldest first; the log then starts afresh.
+  // Starts and stops since the previous `take_started`, the newest kSoundLogLimit of them: an
+  // app that runs for days without a check keeps no more.
+  const std::deque<SoundRecord>& log() const { return log_; }
+  // How many starts the log has let go since the previous `take_started`.
+  std::size_t lost_starts() const { return lost_starts_; }
+  // The ids started since the previous call, oldest first, of those the log still holds; the log
+  // then starts afresh.
   std::vector<std::string> take_started();
 
  private:
@@ -88,11 +96,14 @@ class Sounds : public ResourceOwner {
     Tag tag = 0;
   };
   void end_voice(VoiceId voice, Millis now, bool tell_device);
+  // Adds to the log, letting the oldest record go when it is full.
+  void record(SoundRecord r);
 
   Scopes& scopes_;
   SoundDevice* device_ = nullptr;
   std::map<VoiceId, Voice> voices_;
-  std::vector<SoundRecord> log_;
+  std::deque<SoundRecord> log_;
+  std::size_t lost_starts_ = 0;
   VoiceId next_id_ = 1;
   Millis last_now_ = 0;
 };

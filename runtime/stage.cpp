@@ -1,6 +1,7 @@
 #include "runtime/stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/runtime.h"
 
@@ -101,7 +102,17 @@ void Stage::follow_drag(Point p) {
   obj->set_position({local.x - drag_offset_.x, local.y - drag_offset_.y});
 }
 
+Point Stage::within_reach(Point p) {
+  // Farther off nothing is under a finger anyway; what follows the pointer (a dragged piece, a
+  // tap effect) stays at coordinates that the painter's integers hold.
+  auto keep = [](double v, double size) {
+    return std::isnan(v) ? -size : std::clamp(v, -size, 2 * size);
+  };
+  return {keep(p.x, kStageWidth), keep(p.y, kStageHeight)};
+}
+
 void Stage::pointer_move(Point p) {
+  p = within_reach(p);
   bool moved = !inside_ || !(p == pointer_);
   pointer_ = p;
   inside_ = true;
@@ -112,6 +123,7 @@ void Stage::pointer_move(Point p) {
 }
 
 void Stage::pointer_down(Point p) {
+  p = within_reach(p);
   pointer_move(p);
   down_ = true;
   auto target = hit_test(p);
@@ -120,6 +132,7 @@ void Stage::pointer_down(Point p) {
 }
 
 void Stage::pointer_up(Point p) {
+  p = within_reach(p);
   pointer_move(p);
   down_ = false;
   auto target = hit_test(p);

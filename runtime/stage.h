@@ -17,7 +17,8 @@ class Stage : public DisplayObject {
   const char* kind() const override { return "stage"; }
   Rect own_bounds() const override { return {0, 0, kStageWidth, kStageHeight}; }
 
-  // Raw pointer input in design coordinates.
+  // Raw pointer input in design coordinates, from the platform or a script; each point is first
+  // brought within reach (see `within_reach`).
   void pointer_down(Point p);
   void pointer_up(Point p);
   void pointer_move(Point p);
@@ -25,6 +26,10 @@ class Stage : public DisplayObject {
   Point pointer() const { return pointer_; }
   bool pointer_inside() const { return inside_; }
   bool pointer_down_now() const { return down_; }
+
+  // `p` made finite and kept at most one stage size beyond each edge (x from -800 to 1600, y
+  // from -480 to 960); a coordinate that is no number goes to the low end, off the stage.
+  static Point within_reach(Point p);
 
   // The object that a press at `p` would reach; the stage itself when nothing else takes it.
   std::shared_ptr<DisplayObject> hit_test(Point p);

@@ -70,6 +70,63 @@ std::vector<std::string> wrap_lines(const std::string& text, bool wrap, double m
   return lines;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at the start of `s` and its code point; 0 when the bytes
+// there are no valid sequence.
+std::size_t utf8_sequence(std::string_view s, char32_t* code) {
+  auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char lead = byte(0);
+  std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  char32_t c = lead & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(i) & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past Unicode's end are no text.
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+  *code = c;
+  return n;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  auto hex = [](std::string& out, const char* prefix, unsigned value) {
+    out += prefix;
+    out += kHex[(value >> 4) & 0xF];
+    out += kHex[value & 0xF];
+  };
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    char32_t code = 0;
+    std::size_t n = b >= 0x80 ? utf8_sequence(text.substr(i), &code) : 0;
+    if (b >= 0x20 && b < 0x7F) {
+      out += text[i];
+    } else if (n > 0 && code >= 0xA0) {
+      out.append(text.substr(i, n));
+    } else if (n > 0) {
+      hex(out, "\\u00", static_cast<unsigned>(code));  // a C1 control, which some terminals obey
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\r') {
+      out += "\\r";
+    } else if (b == '\t') {
+      out += "\\t";
+    } else {
+      hex(out, "\\x", b);
+    }
+    i += n > 0 ? n : 1;
+  }
+  return out;
+}
+
 std::optional<std::vector<Word>> split_words(std::string_view line, std::string* error) {
   std::vector<Word> words;
   std::size_t i = 0;

@@ -27,4 +27,9 @@ std::vector<std::string> wrap_lines(const std::string& text, bool wrap, double m
 // a quote and \\ a backslash. On a malformed quote: nullopt and `error` says what is wrong.
 std::optional<std::vector<Word>> split_words(std::string_view line, std::string* error);
 
+// `text` as a message may show it on one line of a terminal: control characters (C0, DEL and
+// the C1 range) and bytes that are no UTF-8 are written as escapes (\n, \r, \t, \xHH, \u0085);
+// everything else, other languages' letters included, is kept.
+std::string printable(std::string_view text);
+
 }  // namespace runtime

@@ -131,6 +131,17 @@ TEST(OptionsTest, EachMistakeGetsOneMessageNamingTheOptionAndExitsTwo) {
       {{},
        {{"ESCAPE_TRIO_BANNER_ID", ""}},
        "environment variable ESCAPE_TRIO_BANNER_ID: the banner unit id is empty"},
+      // Values are echoed with what would break the line or steer the terminal escaped.
+      {{"--ads", "some\ntimes"},
+       {},
+       "--ads: unknown mode 'some\\ntimes' (expected none, demo or failing)"},
+      {{"--\x1b[2Jx"}, {}, "unknown option '--\\x1b[2Jx' (try --help)"},
+      {{"a\rb"}, {}, "unexpected argument 'a\\rb' (try --help)"},
+      {{"--fullscreen=\x07"}, {}, "--fullscreen takes no value (got '\\x07')"},
+      {{},
+       {{"ESCAPE_TRIO_STORE_URL", "https://a\n\x1b]0;owned\x07"}},
+       "environment variable ESCAPE_TRIO_STORE_URL: 'https://a\\n\\x1b]0;owned\\x07' is not an "
+       "http or https address"},
       {{"--headless"}, {}, "--headless needs --script FILE: a headless run plays a script"},
       {{"--screenshots", "out"},
        {},

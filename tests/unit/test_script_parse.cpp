@@ -96,6 +96,9 @@ TEST(ScriptParseTest, ArgumentsAreReadInTheirTypes) {
 
   c = one("down 12.5 -3e1");
   EXPECT_EQ(c.point, (runtime::Point{12.5, -30}));
+  EXPECT_EQ(one("down +5 .5").point, (runtime::Point{5, 0.5}));
+  EXPECT_EQ(one("down 5. 1E2").point, (runtime::Point{5, 100}));
+  EXPECT_EQ(one("down 3e9 -0").point, (runtime::Point{3e9, 0}));  // the stage keeps it in reach
   EXPECT_EQ(one("wait +1500").amount, 1500);
   EXPECT_EQ(one("frames 0").amount, 0);
   EXPECT_EQ(one("loaddelay 3600000").amount, 3600000);
@@ -125,6 +128,7 @@ TEST(ScriptParseTest, ArgumentsAreReadInTheirTypes) {
   EXPECT_EQ(one("echo").words, std::vector<std::string>{""});
   EXPECT_TRUE(is_check(one("expect orphans 0").op));
   EXPECT_FALSE(is_check(one("screenshot a.png").op));
+  EXPECT_EQ(one("screenshot shots/p2/..png").words, std::vector<std::string>{"shots/p2/..png"});
 }
 
 TEST(ScriptParseTest, EveryKindOfWrongLineIsReportedWithItsLine) {
@@ -156,6 +160,21 @@ TEST(ScriptParseTest, EveryKindOfWrongLineIsReportedWithItsLine) {
       {"down 10 y", "'y' is not a number (usage: down X Y)"},
       {"moveto nan 1", "'nan' is not a number (usage: moveto X Y)"},
       {"up 1 inf", "'inf' is not a number (usage: up X Y)"},
+      {"down +-5 0", "'+-5' is not a number (usage: down X Y)"},
+      {"down --5 0", "'--5' is not a number (usage: down X Y)"},
+      {"down ++5 0", "'++5' is not a number (usage: down X Y)"},
+      {"down 5e 0", "'5e' is not a number (usage: down X Y)"},
+      {"down 0x10 0", "'0x10' is not a number (usage: down X Y)"},
+      {"down 1e999 0", "'1e999' is not a number (usage: down X Y)"},
+      {"up 1 +inf", "'+inf' is not a number (usage: up X Y)"},
+      {"up + 1", "'+' is not a number (usage: up X Y)"},
+      {"expect prop a x -nan", "'-nan' is not a number (usage: expect prop PATH NAME VALUE)"},
+      {"expect var n +-5",
+       "'+-5' is not true, false, a number or a quoted text (usage: expect var NAME VALUE)"},
+      {"wait +-5", "'+-5' is not a whole number of milliseconds (usage: wait MS)"},
+      {"expect frame a +-5",
+       "'+-5' is not a frame number (frames count from 1) nor a label (usage: expect frame PATH "
+       "N|LABEL)"},
       {"wait 1.5", "'1.5' is not a whole number of milliseconds (usage: wait MS)"},
       {"wait -10", "'-10' is not a whole number of milliseconds (usage: wait MS)"},
       {"wait soon", "'soon' is not a whole number of milliseconds (usage: wait MS)"},
@@ -210,6 +229,18 @@ TEST(ScriptParseTest, EveryKindOfWrongLineIsReportedWithItsLine) {
       {"tap a.@game", "'a.@game' is not a path: @game may only start it (usage: tap PATH)"},
       {"drag a b..c", "'b..c' is not a path: it has an empty name (usage: drag PATH TO)"},
       {R"(screenshot "")", "empty file name (usage: screenshot FILE)"},
+      {"screenshot /tmp/abs.png",
+       "'/tmp/abs.png' is not inside the screenshots folder: name it relative to it (usage: "
+       "screenshot FILE)"},
+      {"screenshot ../x.png",
+       "'../x.png' is not inside the screenshots folder: it climbs out with '..' (usage: "
+       "screenshot FILE)"},
+      {"screenshot sub/../../x.png",
+       "'sub/../../x.png' is not inside the screenshots folder: it climbs out with '..' (usage: "
+       "screenshot FILE)"},
+      {"screenshot a/..",
+       "'a/..' is not inside the screenshots folder: it climbs out with '..' (usage: "
+       "screenshot FILE)"},
       {R"(expect text t "open)", "unterminated quote (opened at column 15)"},
   };
   for (const Case& c : cases) {
@@ -264,6 +295,56 @@ TEST_F(ScriptFileTest, AnUnreadableFileIsOneErrorNamingIt) {
   err.str("");
   EXPECT_FALSE(load_script(dir_.string(), err));
   EXPECT_EQ(err.str(), dir_.string() + ": error: cannot read the script: Is a directory\n");
+}
+
+TEST_F(ScriptFileTest, MessagesEscapeWhatWouldBreakTheirLineOrSteerTheTerminal) {
+  std::string path = write("two\nlines.txt", "\x1b[2Jtap a\nwait \"5\r\x07\"\n");
+  std::string shown = (dir_ / "two\\nlines.txt").string();
+  std::ostringstream err;
+  EXPECT_FALSE(load_script(path, err));
+  EXPECT_EQ(err.str(), shown + ":1: error: unknown command '\\x1b[2Jtap'\n" + shown +
+                           ":2: error: '5\\r\\x07' is not a whole number of milliseconds (usage: "
+                           "wait MS)\n");
+  err.str("");
+  EXPECT_FALSE(load_script(path + "\x1b]0;title\x07", err));
+  EXPECT_EQ(err.str(), shown +
+                           "\\x1b]0;title\\x07: error: cannot read the script: No such file "
+                           "or directory\n");
+}
+
+TEST_F(ScriptFileTest, AFileBeyondTheLimitsIsRefusedWithOneError) {
+  std::ostringstream err;
+  std::string big = write("big.txt", std::string(kMaxScriptBytes + 1, '\n'));
+  EXPECT_FALSE(load_script(big, err));
+  EXPECT_EQ(err.str(), big + ": error: the script is longer than 16 MiB\n");
+
+  err.str("");
+  std::string at_limit = write("at_limit.txt", std::string(kMaxScriptBytes, '#'));
+  EXPECT_FALSE(load_script(at_limit, err));  // its one line is too long, but it is read
+  EXPECT_EQ(err.str(), at_limit + ":1: error: the line is longer than 65536 characters\n");
+
+  err.str("");
+  std::string lines = write("lines.txt", std::string(kMaxScriptLines + 1, '\n'));
+  EXPECT_FALSE(load_script(lines, err));
+  EXPECT_EQ(err.str(), lines + ": error: the script has more than 200000 lines\n");
+}
+
+TEST(ScriptParseTest, TheLongestLineAndTheMostLinesAreStillAScript) {
+  std::string longest = "echo " + std::string(kMaxScriptLineLength - 5, 'a');
+  EXPECT_EQ(one(longest).words.at(0).size(), kMaxScriptLineLength - 5);
+  ParsedScript p = parse_script("t.txt", longest + "a\nbogus\n");
+  ASSERT_EQ(p.errors.size(), 2u);  // the long line, and the parse goes on
+  EXPECT_EQ(p.errors[0].line, 1);
+  EXPECT_EQ(p.errors[1].line, 2);
+
+  std::string most;
+  for (int i = 0; i < kMaxScriptLines; ++i) most += "leave\n";
+  p = parse_script("t.txt", most);
+  EXPECT_TRUE(p.errors.empty());
+  EXPECT_EQ(p.script.commands.size(), static_cast<std::size_t>(kMaxScriptLines));
+  p = parse_script("t.txt", most + "leave");
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0].line, 0);
 }
 
 }  // namespace

@@ -420,6 +420,7 @@ TEST(ScriptCheckTest, EveryCheckPassesAndFailsWithItsMessage) {
       {"expect idle keepawake", "keepawake, got normal"},
       {"expect url none", nullptr},
       {"expect url https://example.org", "https://example.org, got none"},
+      {"expect url \"none\"", "\"none\", got none"},  // the address "none", not nothing
       {"expect adlog isSupported initialise", nullptr},
       {"expect adlog", "no calls, got isSupported initialise"},
       {"expect orphans 3", nullptr},
@@ -476,6 +477,22 @@ TEST(ScriptCheckTest, RecordsOfSoundsAndAdCallsStartAfreshAfterEachCheck) {
       "wait 50\n"
       "expect sounds chime chime\n");
   EXPECT_EQ(o.out, "9 passed, 0 failed\n");
+}
+
+TEST(ScriptCheckTest, SoundsBeyondTheRecordFailAndSaySo) {
+  World w;
+  runtime::SoundLibrary lib;
+  lib.add({"click", "click.wav", 100});
+  auto& rt = w.host.rt;
+  for (std::size_t i = 0; i < runtime::kSoundLogLimit; ++i) {
+    rt.sounds().stop(rt.play_sound(lib, "click", 0, 1, runtime::kAppScope));
+  }
+  rt.play_sound(lib, "click", 0, 1, runtime::kAppScope);
+  Outcome o = w.run("expect sounds click\nexpect sounds\n");
+  EXPECT_EQ(o.out,
+            "t.txt:1: FAIL: expect sounds click: expected click, got 100001 sounds, more than "
+            "the record holds (it keeps the last 100000 starts and stops)\n"
+            "1 passed, 1 failed\n");
 }
 
 TEST(ScriptCheckTest, IdleAndUrlFollowTheRuntime) {
@@ -567,12 +584,25 @@ TEST(ScriptOutputTest, ScreenshotsGoUnderTheScreenshotFolder) {
   ScriptSettings settings;
   settings.screenshot_dir = dir.string();
   Outcome o =
-      w.run("screenshot start.png\nscreenshot sub/end.png\nscreenshot /tmp/abs.png", settings);
+      w.run("screenshot start.png\nscreenshot sub/end.png\nscreenshot ./sub/./more.png", settings);
   EXPECT_EQ(o.out, "0 passed, 0 failed\n");
   EXPECT_EQ(w.host.shots, (Strings{(dir / "start.png").string(), (dir / "sub/end.png").string(),
-                                   "/tmp/abs.png"}));
+                                   (dir / "./sub/./more.png").string()}));
   EXPECT_TRUE(fs::is_directory(dir / "sub"));
   fs::remove_all(dir.parent_path());
+}
+
+TEST(ScriptOutputTest, AFailureStaysOneLineWhateverItsLineAndTheAppsTextsHold) {
+  World w;
+  auto title = std::dynamic_pointer_cast<runtime::TextField>(w.room->find("title"));
+  ASSERT_TRUE(title);
+  title->set_text("two\nlines");
+  Outcome o = w.run("expect text title \"\x1b[2J\tcleared\"\r\nexpect text title \"x\"");
+  EXPECT_EQ(o.out,
+            "t.txt:1: FAIL: expect text title \"\\x1b[2J\\tcleared\": expected "
+            "\"\\x1b[2J\\tcleared\", got \"two\\nlines\"\n"
+            "t.txt:2: FAIL: expect text title \"x\": expected \"x\", got \"two\\nlines\"\n"
+            "0 passed, 2 failed\n");
 }
 
 TEST(ScriptOutputTest, FailuresDoNotStopTheRunAndTheClosingLineIsLast) {

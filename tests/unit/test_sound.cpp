@@ -56,6 +56,27 @@ TEST(Sound, StopAllSilencesEveryVoiceAndTheLogStartsAfresh) {
   EXPECT_EQ(rt.sounds().playing_count(), 0u);
 }
 
+TEST(Sound, TheLogKeepsTheNewestRecordsAndCountsTheStartsItLetGo) {
+  Runtime rt;
+  SoundLibrary lib;
+  lib.add({"a", "", 1000});
+  lib.add({"b", "", 1000});
+  const std::size_t plays = kSoundLogLimit / 2 + 3;  // a start and a stop each: 6 too many
+  for (std::size_t i = 0; i < plays; ++i) {
+    rt.sounds().stop(rt.play_sound(lib, i % 2 == 0 ? "a" : "b", 0, 1, kAppScope));
+  }
+  EXPECT_EQ(rt.sounds().log().size(), kSoundLogLimit);
+  EXPECT_EQ(rt.sounds().lost_starts(), 3u);
+  EXPECT_EQ(rt.sounds().log().front().id, "b");  // the fourth play's start comes first
+  EXPECT_TRUE(rt.sounds().log().front().started);
+  std::vector<std::string> started = rt.sounds().take_started();
+  EXPECT_EQ(started.size(), plays - 3);
+  EXPECT_EQ(started.back(), plays % 2 == 1 ? "a" : "b");
+  EXPECT_EQ(rt.sounds().lost_starts(), 0u);  // afresh
+  rt.play_sound(lib, "a", 0, 1, kAppScope);
+  EXPECT_EQ(rt.sounds().take_started(), std::vector<std::string>{"a"});
+}
+
 TEST(Sound, AMissingIdIsAContentErrorAndPlaysNothing) {
   Runtime rt;
   SoundLibrary lib;

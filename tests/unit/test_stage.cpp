@@ -1,6 +1,7 @@
 // Pointer input on the stage: hit testing, bubbling, clicks, roll-over and roll-out, dragging.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,37 @@ TEST_F(StageTest, DragKeepsTheOriginUnderThePointer) {
   rt.stage().stop_drag();
   rt.stage().pointer_move({10, 10});
   EXPECT_DOUBLE_EQ(item->x(), 300);
+}
+
+TEST_F(StageTest, PointsFarOffOrNoNumberAreKeptWithinReach) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    Point given, kept;
+  };
+  const Case cases[] = {
+      {{3e9, -3e9}, {1600, -480}}, {{inf, -inf}, {1600, -480}}, {{nan, nan}, {-800, -480}},
+      {{-801, 961}, {-800, 960}},  {{-800, 960}, {-800, 960}},  {{400, 240}, {400, 240}},
+  };
+  auto piece = box("piece", {0, 0, 10, 10});
+  log_events(piece);
+  for (const Case& c : cases) {
+    rt.stage().pointer_down({0, 0});
+    rt.stage().start_drag(piece, true);
+    rt.stage().pointer_move(c.given);
+    EXPECT_EQ(rt.stage().pointer(), c.kept) << c.given.x << "," << c.given.y;
+    EXPECT_EQ(piece->local_to_stage({0, 0}), c.kept) << c.given.x << "," << c.given.y;
+    rt.stage().stop_drag();
+    rt.stage().pointer_up(c.given);
+    EXPECT_EQ(rt.stage().pointer(), c.kept) << c.given.x << "," << c.given.y;
+    piece->set_position({0, 0});
+  }
+  // A press far off reaches nothing, whatever lies at the point it is kept at.
+  rt.stage().pointer_move({700, 400});
+  log.clear();
+  rt.stage().pointer_down({nan, 5});
+  rt.stage().pointer_up({-1e300, 5});
+  EXPECT_EQ(log, std::vector<std::string>{});
 }
 
 TEST_F(StageTest, HandCursorOverObjectsThatAskForIt) {
