@@ -1,5 +1,6 @@
 #include "app/games.h"
 
+#include "app/paths.h"
 #include "games/game1/game1.h"
 
 namespace app {
@@ -7,7 +8,7 @@ namespace app {
 const std::vector<GameEntry>& games() {
   // A new game is one line: its module name, its definition, its package folder.
   static const std::vector<GameEntry> kGames = {
-      {"Game1", games::game1, ESCAPE_TRIO_GAMES "/game1"},
+      {"Game1", games::game1, games_dir() + "/game1"},
   };
   return kGames;
 }
