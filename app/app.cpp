@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/paths.h"
 #include "app/script.h"
 #include "app/script_run.h"
 #include "app/shell_host.h"
@@ -17,6 +18,7 @@ namespace app {
 
 namespace {
 
+// The ad service of a mode.
 std::unique_ptr<shell::AdService> make_ads(AdMode mode, runtime::Runtime& rt,
                                            const std::string& art) {
   switch (mode) {
@@ -30,29 +32,27 @@ std::unique_ptr<shell::AdService> make_ads(AdMode mode, runtime::Runtime& rt,
   return std::make_unique<shell::NoAdService>();
 }
 
-// The running app: the runtime, the shell and what it needs, in the order they must end.
-struct App {
-  App(const Options& opts, const MenuModules& menu, bool threaded_loads)
-      : worker(threaded_loads), host(rt, menu.modules, worker) {
-    const std::string art = std::string(ESCAPE_TRIO_ASSETS) + "/shell";
-    ads = make_ads(opts.ads, rt, art);
-    shell = rt.make<shell::AdMobPushExample>(
-        host, *ads,
-        shell::ShellSettings{opts.banner_id, opts.interstitial_id, art, menu.card_titles});
-  }
-  // Shows the shell: its first frame runs now.
-  void start() { rt.stage().add_child_at(shell, 0); }
-  ~App() {
-    shell->destroy();
-    ads.reset();
-  }
+}  // namespace
 
-  runtime::Runtime rt;
-  shell::LoadWorker worker;
-  shell::ModuleHost host;
-  std::unique_ptr<shell::AdService> ads;
-  std::shared_ptr<shell::AdMobPushExample> shell;
-};
+App::App(const Options& opts, const MenuModules& menu, bool threaded_loads)
+    : worker(threaded_loads), host(rt, menu.modules, worker) {
+  const std::string art = assets_dir() + "/shell";
+  ads = make_ads(opts.ads, rt, art);
+  shell = rt.make<shell::AdMobPushExample>(
+      host, *ads,
+      shell::ShellSettings{opts.banner_id, opts.interstitial_id, art, menu.card_titles});
+}
+
+void App::start() {
+  rt.stage().add_child_at(shell, 0);
+}
+
+App::~App() {
+  shell->destroy();
+  ads.reset();
+}
+
+namespace {
 
 int run_in_window(const Options& opts, const MenuModules& menu, std::optional<Script> script) {
   std::string error;
@@ -116,7 +116,7 @@ int run_app(int argc, char** argv, const ModuleSetup& setup) {
   }
   const Options& opts = parsed.options;
   MenuModules menu;
-  setup(menu, GameSettings{ESCAPE_TRIO_ASSETS, opts.store_url});
+  setup(menu, GameSettings{assets_dir(), opts.store_url});
   std::optional<Script> script;
   if (!opts.script.empty()) {
     script = load_script(opts.script, std::cerr);

@@ -1,5 +1,6 @@
 #include "app/games.h"
 
+#include "app/paths.h"
 #include "games/game1/game1.h"
 #include "games/game2/game2.h"
 #include "games/game3/game3.h"
@@ -9,9 +10,9 @@ namespace app {
 const std::vector<GameEntry>& games() {
   // A new game is one line: its module name, its definition, its package folder.
   static const std::vector<GameEntry> kGames = {
-      {"Game1", games::game1, ESCAPE_TRIO_GAMES "/game1"},
-      {"Game2", games::game2, ESCAPE_TRIO_GAMES "/game2"},
-      {"Game3", games::game3, ESCAPE_TRIO_GAMES "/game3"},
+      {"Game1", games::game1, games_dir() + "/game1"},
+      {"Game2", games::game2, games_dir() + "/game2"},
+      {"Game3", games::game3, games_dir() + "/game3"},
   };
   return kGames;
 }

@@ -16,6 +16,15 @@ constexpr int kWindowHeight = 480;
 constexpr double kRasterBudgetMs = 8;
 }  // namespace
 
+std::string executable_dir() {
+  // SDL reads it from the system (/proc/self/exe on Linux) and needs no SDL_Init for it.
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return {};
+  std::string dir = base;
+  SDL_free(base);
+  return dir;
+}
+
 void DeviceServices::set_idle_mode(runtime::IdleMode mode) {
   if (mode == runtime::IdleMode::KeepAwake) {
     SDL_DisableScreenSaver();

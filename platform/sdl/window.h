@@ -27,6 +27,9 @@ struct WindowOptions {
   std::string font_dir;  // empty: the system's DejaVu folder
 };
 
+// The folder of the running program, ending in '/'; empty when the system cannot tell.
+std::string executable_dir();
+
 // Keep-awake and opening web addresses on a device with a window.
 class DeviceServices : public runtime::SystemServices {
  public:
