@@ -48,6 +48,10 @@ constexpr double kMaxTurn = 36000;  // degrees: a hundred turns
 constexpr double kMaxTextSize = 1000;
 constexpr std::size_t kMaxTextLength = 4096;
 constexpr int kMaxClipDepth = 32;
+// The most objects one clip or one scene may make, its clips' children counted in: far beyond
+// any real game (its fullest scene makes about a hundred), and few enough that a clip whose
+// children fan out into many copies of another cannot fill the memory when its scene shows.
+constexpr long long kMaxObjects = 20000;
 
 // Reads a number of at most `bound` either way; false with `error` naming the word.
 bool bounded(const Word& w, double bound, double* out, std::string* error) {
@@ -229,12 +233,18 @@ bool check_clips(const Layout& layout, const std::string& file, std::string* err
       }
     }
   }
-  // Walked without recursion, each clip once: how deep each nests, itself counted.
+  // Walked without recursion, each clip once: how deep each nests, itself counted, and how
+  // many objects one of it makes.
   std::map<std::string, int> depth;
+  std::map<std::string, long long> objects;
   struct Step {
     const ClipLayout* clip;
     std::size_t child = 0;
-    int deepest = 0;  // of the clips it holds so far
+    int deepest = 0;     // of the clips it holds so far
+    long long made = 1;  // the objects it makes so far, itself counted
+  };
+  auto too_many = [&](int line, const std::string& what) {
+    return fail(line, what + " makes more than " + std::to_string(kMaxObjects) + " objects");
   };
   auto too_deep = [&](const ClipLayout& c) {
     return fail(c.line, "clip layout '" + c.name + "' nests more than " +
@@ -249,14 +259,29 @@ bool check_clips(const Layout& layout, const std::string& file, std::string* err
         int d = at.deepest + 1;
         if (d > kMaxClipDepth) return too_deep(*at.clip);
         depth[at.clip->name] = d;
+        objects[at.clip->name] = at.made;
+        const long long made = at.made;
         path.pop_back();
-        if (!path.empty()) path.back().deepest = std::max(path.back().deepest, d);
+        if (!path.empty()) {
+          path.back().deepest = std::max(path.back().deepest, d);
+          path.back().made += made;
+          if (path.back().made > kMaxObjects) {
+            return too_many(path.back().clip->line, "clip layout '" + path.back().clip->name + "'");
+          }
+        }
         continue;
       }
       const NodeSpec& n = at.clip->children[at.child++];
-      if (n.clip.empty()) continue;
+      if (n.clip.empty()) {
+        if (++at.made > kMaxObjects)
+          return too_many(at.clip->line, "clip layout '" + at.clip->name + "'");
+        continue;
+      }
       if (auto done = depth.find(n.clip); done != depth.end()) {
         at.deepest = std::max(at.deepest, done->second);
+        at.made += objects[n.clip];
+        if (at.made > kMaxObjects)
+          return too_many(at.clip->line, "clip layout '" + at.clip->name + "'");
         continue;
       }
       auto open = std::find_if(path.begin(), path.end(),
@@ -268,6 +293,13 @@ bool check_clips(const Layout& layout, const std::string& file, std::string* err
       }
       if (path.size() == static_cast<std::size_t>(kMaxClipDepth)) return too_deep(top);
       path.push_back({layout.clip(n.clip)});
+    }
+  }
+  for (const SceneLayout& scene : layout.scenes) {
+    long long made = 0;
+    for (const NodeSpec& n : scene.nodes) {
+      made += n.clip.empty() ? 1 : objects[n.clip];
+      if (made > kMaxObjects) return too_many(scene.line, "scene '" + scene.label + "'");
     }
   }
   return true;

@@ -207,6 +207,13 @@ TEST(Layout, ErrorsNameTheFileAndTheLine) {
       {clip_chain(33), "f.txt:1: clip layout 'c0' nests more than 32 clips deep"},
       {"scene p1\n  put a - 0 0 1 1 clip c0\n" + clip_chain(30000),
        "f.txt:3: clip layout 'c0' nests more than 32 clips deep"},
+      // Clips whose children fan out into many copies of another clip.
+      {"clip b 1\n  repeat N 1-200\n    put x$N - 0 0 1 1\n  end\n"
+       "clip a 1\n  repeat N 1-200\n    put b$N - 0 0 1 1 clip b\n  end\n",
+       "f.txt:5: clip layout 'a' makes more than 20000 objects"},
+      {"scene p1\n  repeat N 1-200\n    put b$N - 0 0 1 1 clip b\n  end\n"
+       "clip b 1\n  repeat N 1-200\n    put x$N - 0 0 1 1\n  end\n",
+       "f.txt:1: scene 'p1' makes more than 20000 objects"},
       // Numbers beyond any game.
       {"clip c 9\n  put a - 0 0 1 1 frames 1-9 key -2147483648 0 0 ~ key 9 0 0\n",
        "f.txt:2: a key's frame is 1 to 100000, not '-2147483648'"},
