@@ -67,6 +67,23 @@ GameDefinition game3() {
   d.scenes[3].shown_while = {
       {"hit22", "stone1Hitted", true}, {"b", "stone1Hitted", true}, {"eye", "stone1Hitted", true}};
   d.scenes[3].links = {{"hitg", "p2"}};
+  // What the close-ups change shows in their rooms once done: opened things, placed pieces.
+  d.scenes[1].shown_while = {{"satchel_open", "bag1Hitted", true},
+                             {"cupboard_open", "ring1Hitted", true},
+                             {"chest_open", "coloropen4", true}};
+  for (int k = 1; k <= 4; ++k) {
+    const std::string n = std::to_string(k);
+    d.scenes[1].shown_while.push_back({"wheel" + n, "round" + n + "Hitted", true});
+  }
+  d.scenes[2].shown_while = {{"cabinet_open", "coloropen1", true},
+                             {"locker_open", "coloropen2", true},
+                             {"stand_open", "plate1Hitted", true}};
+  d.scenes[3].shown_while.push_back({"strongbox_open", "coloropen3", true});
+  d.scenes[3].shown_while.push_back({"box_open", "tf2", true});
+  for (int k = 1; k <= 5; ++k) {
+    const std::string n = std::to_string(k);
+    d.scenes[3].shown_while.push_back({"tile" + n, "rect" + n + "Hitted", true});
+  }
   for (int k = 4; k <= 27; ++k) d.scenes[k] = engine::close_up_scene();
   const std::pair<int, const char*> scene_offers[] = {
       {17, "cap1"},   {20, "rect2"},  {21, "rect3"},  {22, "rect4"},
