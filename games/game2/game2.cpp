@@ -115,6 +115,36 @@ GameDefinition game2() {
   // The steel door: hit16 lies over it while it is shut.
   d.scenes[2].shown_while.push_back({"hit16", "key1Hitted", false});
   d.scenes[3] = engine::room_scene(true, false, {{"hammer1", "hammer1"}, {"coin1", "coin1"}});
+  // What opens in a close-up shows open in its room: each such thing has a shut and an open
+  // picture under its hotspot. A set's target opens once its last piece made its item, so the
+  // open picture follows that item's pickup, and each placed piece shows on its own.
+  struct Opens {
+    int room;
+    const char* thing;
+    const char* flag;
+  };
+  const Opens opened[] = {{1, "vice", "screw1Hitted"},     {1, "locker", "key2Hitted"},
+                          {1, "crate", "hammer1Hitted"},   {1, "plate", "star1Taken"},
+                          {1, "dialbox", "needle1Taken"},  {2, "dialbox2", "lockOpen5"},
+                          {2, "dialbox3", "blade2Hitted"}, {2, "dialbox4", "stick10Hitted"},
+                          {2, "mortar", "hammer2Hitted"},  {2, "coinbox", "pap3Taken"},
+                          {2, "gears", "shape3Hitted"},    {2, "paintcan", "can15Hitted"},
+                          {2, "tin", "can13Hitted"},       {3, "rack", "pap1Taken"},
+                          {3, "cashbox", "key3Hitted"},    {3, "starboard", "pap2Taken"},
+                          {3, "safe", "stick7Hitted"},     {3, "buttons", "box6Taken"},
+                          {3, "tiles", "can20Hitted"},     {3, "machine", "can19Hitted"}};
+  for (const Opens& o : opened) {
+    d.scenes[o.room].shown_while.push_back({std::string(o.thing) + "_shut", o.flag, false});
+    d.scenes[o.room].shown_while.push_back({std::string(o.thing) + "_open", o.flag, true});
+  }
+  const std::pair<int, std::pair<const char*, int>> placed[] = {
+      {1, {"stone", 3}}, {1, {"pap", 4}}, {2, {"coin", 4}}, {3, {"stick", 4}}, {3, {"star", 3}}};
+  for (const auto& [room, set] : placed) {
+    for (int n = 1; n <= set.second; ++n) {
+      const std::string piece = set.first + std::to_string(n);
+      d.scenes[room].shown_while.push_back({"pic_" + piece, piece + "Hitted", true});
+    }
+  }
   for (int k = 4; k <= 38; ++k) d.scenes[k] = engine::close_up_scene();
   const std::pair<int, const char*> scene_offers[] = {
       {4, "piece1"},  {11, "shape1"},  {12, "stick1"}, {23, "knife1"},
