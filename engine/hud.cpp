@@ -39,6 +39,8 @@ constexpr Rect kWalkPanel{20, 58, 760, 420};
 constexpr Rect kTextWindow{40, 70, 640, 320};
 constexpr Rect kGroove{700, 70, 30, 320};
 constexpr double kThumbHeight = 60;
+// One step of the mouse wheel scrolls the walkthrough text this many lines.
+constexpr double kWheelLines = 3;
 
 // The walkthrough text: dark on the light page, at a fixed line height so that its lines, and
 // so its height, are known here rather than left to the renderer.
@@ -130,8 +132,12 @@ struct Hud::State {
   double top = 0;
   double range = 0;
   double content_range = 0;
-  // Following the pointer after a press on the thumb.
+  // Following the pointer after a press on the thumb, or on the text itself (`grabbed_text`:
+  // the text then moves with the pointer, from `grab_y` where it was `grab_scrolled` down).
   bool following = false;
+  bool grabbed_text = false;
+  double grab_y = 0;
+  double grab_scrolled = 0;
   double offset = 0;
   ResourceId move_id = 0;
   ResourceId release_id = 0;
@@ -185,12 +191,29 @@ struct Hud::State {
     }
   }
 
-  // A press on the thumb: from now on pointer moves anywhere drag it until a release anywhere.
-  void thumb_press(Point p) {
+  // How far the text is scrolled down, 0 to `content_range`.
+  double scrolled() const { return window->y() - content->y(); }
+
+  // The text scrolled `by` down from where it is (up when negative), within its ends, and the
+  // thumb moved to match.
+  void scroll_to(double by) {
+    if (!content || !thumb || content_range <= 0) return;
+    double s = std::clamp(by, 0.0, content_range);
+    content->set_y(window->y() - s);
+    thumb->set_y(top + s / content_range * range);
+    game.runtime().mark_changed();
+  }
+
+  // A press on the thumb (`on_text` false) or on the text: from now on pointer moves anywhere
+  // drag it until a release anywhere.
+  void thumb_press(Point p, bool on_text = false) {
     if (!thumb || thumb->parent() == nullptr) return;
     stop_following();
     Runtime& rt = game.runtime();
     offset = thumb->parent()->stage_to_local(p).y - thumb->y();
+    grabbed_text = on_text;
+    grab_y = p.y;
+    grab_scrolled = scrolled();
     following = true;
     runtime::ScopeId play = game.play_scope();
     move_id = rt.stage().on(
@@ -202,6 +225,11 @@ struct Hud::State {
   // The thumb at the pointer, within the track, and the text scrolled to match.
   void thumb_follow(Point p) {
     if (!following || !thumb || thumb->parent() == nullptr) return;
+    if (grabbed_text) {
+      // The text stays under the finger: the pointer moving up scrolls it down.
+      scroll_to(grab_scrolled - (p.y - grab_y));
+      return;
+    }
     double y = std::clamp(thumb->parent()->stage_to_local(p).y - offset, top, top + range);
     thumb->set_y(y);
     double fraction = range > 0 ? (y - track->y()) / range : 0;
@@ -299,6 +327,8 @@ ObjectPtr Hud::State::make_walk_panel(Runtime& rt, const std::string& art,
   // from the track's y over the track's height, and the text's top follows the window's.
   const Rect window_box{wx + kTextWindow.x, wy + kTextWindow.y, kTextWindow.w, kTextWindow.h};
   s.window = area(rt, "window", window_box);
+  // A press on the text grabs it.
+  s.window->set_mouse_enabled(true);
   s.walk->add_child(s.window);
   auto page = rt.make<runtime::DisplayObject>("page");
   page->set_mouse_enabled(false);
@@ -338,6 +368,11 @@ ObjectPtr Hud::State::make_walk_panel(Runtime& rt, const std::string& art,
     s.slide(s.walk, Prop::X, kWalkHidden, kClose, Ease::QuadOut);
   });
   s.thumb->on(EventType::Press, [&s](runtime::Event& e) { s.thumb_press(e.stage_point); });
+  s.window->on(EventType::Press, [&s](runtime::Event& e) { s.thumb_press(e.stage_point, true); });
+  // The wheel scrolls the text wherever the pointer is on the panel.
+  s.walk->on(EventType::Wheel, [&s](runtime::Event& e) {
+    s.scroll_to(s.scrolled() + e.wheel * kWheelLines * kLineHeight * kTextSize);
+  });
   return s.walk;
 }
 

@@ -130,6 +130,7 @@ bool is_pointer_event(Uint32 type) {
     case SDL_FINGERMOTION:
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
+    case SDL_MOUSEWHEEL:
       return true;
     default:
       return false;
@@ -206,6 +207,13 @@ bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
       stage.pointer_up(from_window(ev.button.x, ev.button.y));
       pointer_changed_ = true;
       break;
+    case SDL_MOUSEWHEEL: {
+      // SDL's y is positive when the wheel turns away from the player, back toward the start.
+      double steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? ev.wheel.y : -ev.wheel.y;
+      stage.pointer_wheel(steps);
+      pointer_changed_ = true;
+      break;
+    }
     case SDL_FINGERDOWN:
       if (finger_ != -1) break;  // one finger is the pointer; others are ignored
       finger_ = static_cast<long long>(ev.tfinger.fingerId);
