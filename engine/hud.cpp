@@ -51,6 +51,9 @@ constexpr double kTextPadY = 10;
 constexpr Color kPageInk = Color::rgb(0x2a2118);
 // Headings and button words sit on the panels' night blue.
 constexpr Color kPanelInk = Color::rgb(0xefe2c6);
+// The pause card's words sit on cream.
+constexpr Color kCardInk = Color::rgb(0x1d2433);
+constexpr Color kCardHint = Color::rgb(0x3a3f4b);
 
 constexpr int kEffectFrames = 14;
 
@@ -383,11 +386,15 @@ ObjectPtr Hud::State::make_pause_cover(Runtime& rt, const std::string& art) {
   s.pause_mc->set_paint(Paint::picture(art + "pause_cover.svg", centred(800, 480)));
   s.pause_mc->set_position({400, 240});
   s.pause_mc->set_visible(false);
-  s.pause_mc->add_child(label(rt, "pause_txt", {-160, -78, 320, 48}, 36, true, kPanelInk,
+  // The card and its words as the shell's own pause screen shows them, so both pauses look
+  // alike: a cream card, its heading and hint in night ink, the teal Continue button.
+  s.pause_mc->add_child(label(rt, "pause_txt", {-190, -96, 380, 60}, 44, true, kCardInk,
                               runtime::Align::Centre, "Paused"));
-  s.resume_btn = button(rt, "btn", art + "btn_resume.svg", {-100, 10, 200, 64});
-  s.resume_btn->add_child(label(rt, "btn_txt", {-52, -21, 140, 36}, 24, true, kPanelInk,
-                                runtime::Align::Centre, "Resume"));
+  s.pause_mc->add_child(label(rt, "hint_txt", {-170, -22, 340, 30}, 18, false, kCardHint,
+                              runtime::Align::Centre, "Press Continue when you are ready."));
+  s.resume_btn = button(rt, "btn", art + "btn_resume.svg", {-110, 22, 220, 70});
+  s.resume_btn->add_child(label(rt, "btn_txt", {-60, -19, 160, 40}, 26, true, kPanelInk,
+                                runtime::Align::Centre, "Continue"));
   s.pause_mc->add_child(s.resume_btn);
   // The options button and its panels stay above the pause cover (`panels` makes them after it),
   // so that a paused player can still reach the sound toggle.
