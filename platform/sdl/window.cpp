@@ -208,6 +208,8 @@ bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
       break;
     case SDL_KEYDOWN:
       if (ev.key.keysym.sym == SDLK_F11 && ev.key.repeat == 0) toggle_fullscreen();
+      // Ctrl+Q quits, also in full screen where the window has no close button.
+      if (ev.key.keysym.sym == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL) != 0) return false;
       break;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;

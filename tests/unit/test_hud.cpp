@@ -67,6 +67,22 @@ class HudTest : public ::testing::Test {
   int mute_frame() { return std::static_pointer_cast<Clip>(at("walkBg.mute"))->current_frame(); }
   bool music() { return rt_.sounds().playing("bgsnd"); }
 
+  // The walkthrough panel slid in, with its scroll bar's parts and measures.
+  struct ScrollBar {
+    ObjectPtr thumb, content, window;
+    double top, range, content_range;
+  };
+  ScrollBar open_walkthrough() {
+    open_options();
+    tap("walkBg.textBtn");
+    rt_.advance(1000);
+    ObjectPtr track = at("walk.track");
+    ObjectPtr content = at("walk.content");
+    ObjectPtr window = at("walk.window");
+    return {at("walk.thumb"), content,         window,
+            track->y(),       track->height(), content->height() - window->height()};
+  }
+
   // Each step as a player does it: the options panel is dropped first where its button is needed.
   void open_options() {
     tap("walkthrough");
@@ -192,16 +208,7 @@ TEST_F(HudTest, PanelsSlideInAndOut) {
 }
 
 TEST_F(HudTest, TheScrollThumbDragsTheTextAndStopsAtTheTrackEnds) {
-  open_options();
-  tap("walkBg.textBtn");
-  rt_.advance(1000);
-  ObjectPtr thumb = at("walk.thumb");
-  ObjectPtr track = at("walk.track");
-  ObjectPtr content = at("walk.content");
-  ObjectPtr window = at("walk.window");
-  const double top = track->y();
-  const double range = track->height();
-  const double content_range = content->height() - window->height();
+  auto [thumb, content, window, top, range, content_range] = open_walkthrough();
   ASSERT_GT(range, 0);
   ASSERT_GT(content_range, 0) << "the text should need scrolling";
   EXPECT_EQ(content->y(), window->y());
@@ -231,16 +238,7 @@ TEST_F(HudTest, TheScrollThumbDragsTheTextAndStopsAtTheTrackEnds) {
 }
 
 TEST_F(HudTest, TheWheelAndADragOnTheTextScrollItWithinItsEndsAndTheThumbFollows) {
-  open_options();
-  tap("walkBg.textBtn");
-  rt_.advance(1000);
-  ObjectPtr thumb = at("walk.thumb");
-  ObjectPtr track = at("walk.track");
-  ObjectPtr content = at("walk.content");
-  ObjectPtr window = at("walk.window");
-  const double top = track->y();
-  const double range = track->height();
-  const double content_range = content->height() - window->height();
+  auto [thumb, content, window, top, range, content_range] = open_walkthrough();
   ASSERT_GT(content_range, 3 * 67.5);
   // How far the text is scrolled, and the thumb's share of its track, which must agree.
   auto scrolled = [&] { return window->y() - content->y(); };
