@@ -40,7 +40,8 @@ struct FlowStyle {
 // The kind of a playing scene, which its entry script shows by the controls it sets.
 enum class SceneKind { Room, CloseUp, Examine };
 
-// An object of a scene shown only while a flag is set (or only while it is not).
+// An object of a scene shown only while a flag is set (or only while it is not). An object that
+// several entries name (its taken picture's among them) shows only while all of them hold.
 struct ShownWhile {
   std::string object;
   std::string flag;

@@ -219,6 +219,12 @@ void GameRoot::build() {
     score_txt_ = score;
     return score;
   }));
+  // Under the score, the time it was made in, as the clock showed it.
+  place(runtime::frames(gover_frame(), gover_frame(), [this, theme](Runtime& rt) {
+    auto time = text(rt, "time_taken_txt", {200, 292, 400, 36}, 24, true, theme.ink, "");
+    time_taken_txt_ = time;
+    return time;
+  }));
   place(runtime::frames(gover_frame(), gover_frame(), [art](Runtime& rt) {
     return button(rt, "playAgain", art + "btn_again.svg", {170, 355, 220, 70}, "Play again",
                   Color::rgb(0xefe2c6), 44);
@@ -435,6 +441,7 @@ void GameRoot::show_gover() {
   rt.sounds().stop_all();
   auto show_score = [this] {
     if (auto t = score_txt_.lock()) t->set_text(std::to_string(var_.number(game_score_)));
+    if (auto t = time_taken_txt_.lock()) t->set_text("Time taken " + clock_text(time_count_));
   };
   if (def().flow.gameover_delayed) {
     rt.delay(

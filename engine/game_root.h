@@ -126,6 +126,7 @@ class GameRoot : public runtime::Clip, public PlayContext {
   // Controls the flow writes to, as last made.
   std::weak_ptr<runtime::TextField> time_txt_;
   std::weak_ptr<runtime::TextField> score_txt_;
+  std::weak_ptr<runtime::TextField> time_taken_txt_;
   std::weak_ptr<runtime::DisplayObject> black_mc_;
 };
 

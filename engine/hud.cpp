@@ -39,6 +39,8 @@ constexpr Rect kWalkPanel{20, 58, 760, 420};
 constexpr Rect kTextWindow{40, 70, 640, 320};
 constexpr Rect kGroove{700, 70, 30, 320};
 constexpr double kThumbHeight = 60;
+// One step of the mouse wheel scrolls the walkthrough text this many lines.
+constexpr double kWheelLines = 3;
 
 // The walkthrough text: dark on the light page, at a fixed line height so that its lines, and
 // so its height, are known here rather than left to the renderer.
@@ -49,6 +51,9 @@ constexpr double kTextPadY = 10;
 constexpr Color kPageInk = Color::rgb(0x2a2118);
 // Headings and button words sit on the panels' night blue.
 constexpr Color kPanelInk = Color::rgb(0xefe2c6);
+// The pause card's words sit on cream.
+constexpr Color kCardInk = Color::rgb(0x1d2433);
+constexpr Color kCardHint = Color::rgb(0x3a3f4b);
 
 constexpr int kEffectFrames = 14;
 
@@ -130,8 +135,12 @@ struct Hud::State {
   double top = 0;
   double range = 0;
   double content_range = 0;
-  // Following the pointer after a press on the thumb.
+  // Following the pointer after a press on the thumb, or on the text itself (`grabbed_text`:
+  // the text then moves with the pointer, from `grab_y` where it was `grab_scrolled` down).
   bool following = false;
+  bool grabbed_text = false;
+  double grab_y = 0;
+  double grab_scrolled = 0;
   double offset = 0;
   ResourceId move_id = 0;
   ResourceId release_id = 0;
@@ -185,12 +194,29 @@ struct Hud::State {
     }
   }
 
-  // A press on the thumb: from now on pointer moves anywhere drag it until a release anywhere.
-  void thumb_press(Point p) {
+  // How far the text is scrolled down, 0 to `content_range`.
+  double scrolled() const { return window->y() - content->y(); }
+
+  // The text scrolled `by` down from where it is (up when negative), within its ends, and the
+  // thumb moved to match.
+  void scroll_to(double by) {
+    if (!content || !thumb || content_range <= 0) return;
+    double s = std::clamp(by, 0.0, content_range);
+    content->set_y(window->y() - s);
+    thumb->set_y(top + s / content_range * range);
+    game.runtime().mark_changed();
+  }
+
+  // A press on the thumb (`on_text` false) or on the text: from now on pointer moves anywhere
+  // drag it until a release anywhere.
+  void thumb_press(Point p, bool on_text = false) {
     if (!thumb || thumb->parent() == nullptr) return;
     stop_following();
     Runtime& rt = game.runtime();
     offset = thumb->parent()->stage_to_local(p).y - thumb->y();
+    grabbed_text = on_text;
+    grab_y = p.y;
+    grab_scrolled = scrolled();
     following = true;
     runtime::ScopeId play = game.play_scope();
     move_id = rt.stage().on(
@@ -202,6 +228,11 @@ struct Hud::State {
   // The thumb at the pointer, within the track, and the text scrolled to match.
   void thumb_follow(Point p) {
     if (!following || !thumb || thumb->parent() == nullptr) return;
+    if (grabbed_text) {
+      // The text stays under the finger: the pointer moving up scrolls it down.
+      scroll_to(grab_scrolled - (p.y - grab_y));
+      return;
+    }
     double y = std::clamp(thumb->parent()->stage_to_local(p).y - offset, top, top + range);
     thumb->set_y(y);
     double fraction = range > 0 ? (y - track->y()) / range : 0;
@@ -299,6 +330,8 @@ ObjectPtr Hud::State::make_walk_panel(Runtime& rt, const std::string& art,
   // from the track's y over the track's height, and the text's top follows the window's.
   const Rect window_box{wx + kTextWindow.x, wy + kTextWindow.y, kTextWindow.w, kTextWindow.h};
   s.window = area(rt, "window", window_box);
+  // A press on the text grabs it.
+  s.window->set_mouse_enabled(true);
   s.walk->add_child(s.window);
   auto page = rt.make<runtime::DisplayObject>("page");
   page->set_mouse_enabled(false);
@@ -338,6 +371,11 @@ ObjectPtr Hud::State::make_walk_panel(Runtime& rt, const std::string& art,
     s.slide(s.walk, Prop::X, kWalkHidden, kClose, Ease::QuadOut);
   });
   s.thumb->on(EventType::Press, [&s](runtime::Event& e) { s.thumb_press(e.stage_point); });
+  s.window->on(EventType::Press, [&s](runtime::Event& e) { s.thumb_press(e.stage_point, true); });
+  // The wheel scrolls the text wherever the pointer is on the panel.
+  s.walk->on(EventType::Wheel, [&s](runtime::Event& e) {
+    s.scroll_to(s.scrolled() + e.wheel * kWheelLines * kLineHeight * kTextSize);
+  });
   return s.walk;
 }
 
@@ -348,11 +386,15 @@ ObjectPtr Hud::State::make_pause_cover(Runtime& rt, const std::string& art) {
   s.pause_mc->set_paint(Paint::picture(art + "pause_cover.svg", centred(800, 480)));
   s.pause_mc->set_position({400, 240});
   s.pause_mc->set_visible(false);
-  s.pause_mc->add_child(label(rt, "pause_txt", {-160, -78, 320, 48}, 36, true, kPanelInk,
+  // The card and its words as the shell's own pause screen shows them, so both pauses look
+  // alike: a cream card, its heading and hint in night ink, the teal Continue button.
+  s.pause_mc->add_child(label(rt, "pause_txt", {-190, -96, 380, 60}, 44, true, kCardInk,
                               runtime::Align::Centre, "Paused"));
-  s.resume_btn = button(rt, "btn", art + "btn_resume.svg", {-100, 10, 200, 64});
-  s.resume_btn->add_child(label(rt, "btn_txt", {-52, -21, 140, 36}, 24, true, kPanelInk,
-                                runtime::Align::Centre, "Resume"));
+  s.pause_mc->add_child(label(rt, "hint_txt", {-170, -22, 340, 30}, 18, false, kCardHint,
+                              runtime::Align::Centre, "Press Continue when you are ready."));
+  s.resume_btn = button(rt, "btn", art + "btn_resume.svg", {-110, 22, 220, 70});
+  s.resume_btn->add_child(label(rt, "btn_txt", {-60, -19, 160, 40}, 26, true, kPanelInk,
+                                runtime::Align::Centre, "Continue"));
   s.pause_mc->add_child(s.resume_btn);
   // The options button and its panels stay above the pause cover (`panels` makes them after it),
   // so that a paused player can still reach the sound toggle.

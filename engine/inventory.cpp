@@ -302,10 +302,12 @@ struct Inventory::State {
     draged = true;
   }
 
-  // Puts a held item back into its slot, as hidden or shown as it is now.
+  // Puts a held item back into its slot, as hidden or shown as it is now, in its full look.
   void back_to_slot(const ObjectPtr& item) {
     ObjectPtr st = the_strip();
     if (!st) return;
+    // It leaves the pointer without a roll-out, so its roll-over glow ends here.
+    item->set_glow(std::nullopt);
     bool shown = item->visible();
     item->set_visible(true);
     st->add_child(item);

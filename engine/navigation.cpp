@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 
 #include "engine/content_error.h"
 #include "engine/game_package.h"
@@ -176,10 +177,15 @@ struct Navigator::State {
   // Shows and hides the scene's objects that follow the store, and sets its entry flags.
   void follow_store(int k) {
     Var& var = game.var();
+    // An object named by several entries shows only while every one of them holds (a drawer
+    // drawn open once all its pieces are in, with its prize until that is taken).
+    std::map<std::string, bool> shown;
     for (const ShownBy& s : shown_by[k]) {
-      if (ObjectPtr obj = game.stage_root().find(s.object)) {
-        obj->set_visible(var.flag(s.flag) == s.set);
-      }
+      auto it = shown.try_emplace(s.object, true).first;
+      it->second = it->second && var.flag(s.flag) == s.set;
+    }
+    for (const auto& [name, show] : shown) {
+      if (ObjectPtr obj = game.stage_root().find(name)) obj->set_visible(show);
     }
   }
   void set_entry_flags(int k) {

@@ -28,7 +28,9 @@ enum class EventType {
   Leave,
   Frame,
   Activate,
-  Deactivate
+  Deactivate,
+  // The mouse wheel turned while the pointer is over the target (`Event::wheel` steps).
+  Wheel
 };
 // Events sent to every handler of that type, wherever it is subscribed.
 inline bool is_broadcast(EventType t) {
@@ -43,6 +45,9 @@ struct Event {
   // The object whose handler runs now (the target or one of its ancestors).
   DisplayObject* current = nullptr;
   Point stage_point;
+  // Wheel: how many steps it turned; positive toward the end of what scrolls (the wheel pulled
+  // toward the player), negative back toward its start.
+  double wheel = 0;
 };
 using Handler = std::function<void(Event&)>;
 

@@ -152,6 +152,12 @@ void Stage::pointer_leave() {
   runtime().events().dispatch_to(*this, event);
 }
 
+void Stage::pointer_wheel(double steps) {
+  if (!inside_ || steps == 0) return;
+  Event event{EventType::Wheel, hit_test(pointer_), nullptr, pointer_, steps};
+  runtime().events().bubble(event);
+}
+
 void Stage::start_drag(const std::shared_ptr<DisplayObject>& obj, bool lock_origin) {
   dragged_ = obj;
   drag_offset_ = {0, 0};

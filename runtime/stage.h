@@ -23,6 +23,8 @@ class Stage : public DisplayObject {
   void pointer_up(Point p);
   void pointer_move(Point p);
   void pointer_leave();
+  // The mouse wheel turned `steps` over what the pointer is on (see `Event::wheel`).
+  void pointer_wheel(double steps);
   Point pointer() const { return pointer_; }
   bool pointer_inside() const { return inside_; }
   bool pointer_down_now() const { return down_; }

@@ -112,7 +112,8 @@ void GameLauncher::layout() {
   }
   place(runtime::frames(2, 2, [](Runtime& rt) {
     return label(rt, "menu_hint_txt", {0, 410, 800, 30}, 18, false, Color::rgb(0xc9d3e6),
-                 runtime::Align::Centre, "Tap a room to play. The clock starts when you do.");
+                 runtime::Align::Centre,
+                 "Tap a room to see its title; the clock starts when you press Play there.");
   }));
   // The host scenes: the area where a module shows, with the home button above it.
   place(runtime::frames(kHostFirstFrame, last, [a](Runtime& rt) {

@@ -42,6 +42,43 @@ GameDefinition game1() {
   d.scenes[3] = engine::room_scene(
       true, false,
       {{"round2", "round2"}, {"cap1", "cap1"}, {"circle4", "circle4"}, {"rect2", "rect2"}});
+  // The rooms draw their things as the close-ups leave them: pieces in their recesses once
+  // placed, and a thing that gives an item drawn open, with the item in it until it is taken.
+  // Drawers are drawn in two pictures, the item between them; doors in one, under the item.
+  auto opened = [&d](int room, const std::string& thing, const std::vector<std::string>& flags,
+                     const std::string& item, bool drawer = true) {
+    std::vector<std::string> parts = {thing + "_open"};
+    if (drawer) parts.push_back(thing + "_front");
+    for (const std::string& part : parts) {
+      for (const std::string& f : flags) d.scenes[room].shown_while.push_back({part, f});
+    }
+    for (const std::string& f : flags)
+      d.scenes[room].shown_while.push_back({thing + "_" + item, f});
+    d.scenes[room].shown_while.push_back({thing + "_" + item, item + "Taken", false});
+  };
+  auto placed = [&d](int room, const std::string& thing, const std::string& base, int count) {
+    std::vector<std::string> flags;
+    for (int n = 1; n <= count; ++n) {
+      std::string piece = base + std::to_string(n);
+      d.scenes[room].shown_while.push_back({thing + "_" + piece, piece + "Hitted"});
+      flags.push_back(piece + "Hitted");
+    }
+    return flags;
+  };
+  placed(1, "frame", "rect", 4);
+  d.scenes[1].shown_while.push_back({"frame_code", "clueseen1"});
+  d.scenes[1].shown_while.push_back({"frame_digits", "clueseen1"});
+  opened(2, "cabinet", placed(2, "cabinet", "round", 3), "circle1");
+  opened(2, "plate", placed(2, "plate", "star", 2), "circle3");
+  opened(2, "dialbox", {"coloropen3"}, "round1");
+  opened(3, "safe", {"coloropen2"}, "key1");
+  opened(3, "strongbox", {"coloropen1"}, "round3");
+  opened(3, "stand", placed(3, "stand", "circle", 5), "key3");
+  opened(3, "toolbox", {"key1Hitted"}, "hammer1");
+  opened(3, "cupboard", {"key2Hitted"}, "circle2", false);
+  opened(3, "clock", {"ring1Hitted"}, "key2", false);
+  d.scenes[3].shown_while.push_back({"plaster_open", "clueseen3"});
+  d.scenes[3].shown_while.push_back({"plaster_digits", "clueseen3"});
   d.scenes[4] = engine::close_up_scene();
   const std::pair<int, const char*> scene_offers[] = {
       {5, "rect1"}, {6, "rect2"},  {7, "rect3"},  {8, "rect4"},    {11, "paper1"}, {16, "round2"},

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/window_fit.h"
 
 namespace platform::sdl {
 
@@ -58,6 +59,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
   w->window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 kWindowWidth, kWindowHeight, flags);
   if (w->window_ == nullptr) return fail("cannot open the window");
+  w->fit_pending_ = opts.fullscreen;
+  w->windowed_ = {0, 0, kWindowWidth, kWindowHeight};
+  SDL_GetWindowPosition(w->window_, &w->windowed_.x, &w->windowed_.y);
+  if (opts.fullscreen) {
+    // Out of full screen it comes back at its first size, in the middle of its display.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w->window_), &bounds) == 0) {
+      w->windowed_.x = bounds.x + (bounds.w - kWindowWidth) / 2;
+      w->windowed_.y = bounds.y + (bounds.h - kWindowHeight) / 2;
+    }
+  }
   SDL_SetWindowMinimumSize(w->window_, kWindowWidth / 4, kWindowHeight / 4);
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
   if (w->renderer_ == nullptr) {
@@ -125,8 +137,13 @@ void Window::set_active(runtime::Runtime& rt, bool active) {
 
 void Window::toggle_fullscreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
+  fit_pending_ = true;
 }
 
 namespace {
@@ -139,6 +156,7 @@ bool is_pointer_event(Uint32 type) {
     case SDL_FINGERMOTION:
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
+    case SDL_MOUSEWHEEL:
       return true;
     default:
       return false;
@@ -199,6 +217,8 @@ bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
       break;
     case SDL_KEYDOWN:
       if (ev.key.keysym.sym == SDLK_F11 && ev.key.repeat == 0) toggle_fullscreen();
+      // Ctrl+Q quits, also in full screen where the window has no close button.
+      if (ev.key.keysym.sym == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL) != 0) return false;
       break;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -215,6 +235,13 @@ bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
       stage.pointer_up(from_window(ev.button.x, ev.button.y));
       pointer_changed_ = true;
       break;
+    case SDL_MOUSEWHEEL: {
+      // SDL's y is positive when the wheel turns away from the player, back toward the start.
+      double steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? ev.wheel.y : -ev.wheel.y;
+      stage.pointer_wheel(steps);
+      pointer_changed_ = true;
+      break;
+    }
     case SDL_FINGERDOWN:
       if (finger_ != -1) break;  // one finger is the pointer; others are ignored
       finger_ = static_cast<long long>(ev.tfinger.fingerId);
@@ -269,6 +296,11 @@ int Window::run(runtime::Runtime& rt, const std::function<bool()>& tick) {
         hand_shown_ = hand;
         SDL_SetCursor(hand ? hand_ : arrow_);
       }
+    }
+    // After a switch the window must have the size the picture is drawn for.
+    if (fit_pending_) {
+      fit_pending_ = false;
+      if (fit_window_to_drawn_size(window_, windowed_)) dirty_ = true;
     }
     if (!background_ && (dirty_ || rt.changes() != drawn || painter_->incomplete())) {
       dirty_ = false;

@@ -2,6 +2,8 @@
 // services.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,6 +98,8 @@ class Window {
   bool active_ = true;
   bool background_ = false;
   bool dirty_ = true;
+  bool fit_pending_ = false;  // the window's real size is to be checked after a switch
+  SDL_Rect windowed_{};       // the window's place and size out of full screen
   bool pointer_changed_ = true;
   std::optional<runtime::Point> pending_move_;
   long long finger_ = -1;  // the touch that acts as the pointer, or -1

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,22 @@ class HudTest : public ::testing::Test {
   }
   int mute_frame() { return std::static_pointer_cast<Clip>(at("walkBg.mute"))->current_frame(); }
   bool music() { return rt_.sounds().playing("bgsnd"); }
+
+  // The walkthrough panel slid in, with its scroll bar's parts and measures.
+  struct ScrollBar {
+    ObjectPtr thumb, content, window;
+    double top, range, content_range;
+  };
+  ScrollBar open_walkthrough() {
+    open_options();
+    tap("walkBg.textBtn");
+    rt_.advance(1000);
+    ObjectPtr track = at("walk.track");
+    ObjectPtr content = at("walk.content");
+    ObjectPtr window = at("walk.window");
+    return {at("walk.thumb"), content,         window,
+            track->y(),       track->height(), content->height() - window->height()};
+  }
 
   // Each step as a player does it: the options panel is dropped first where its button is needed.
   void open_options() {
@@ -191,16 +208,7 @@ TEST_F(HudTest, PanelsSlideInAndOut) {
 }
 
 TEST_F(HudTest, TheScrollThumbDragsTheTextAndStopsAtTheTrackEnds) {
-  open_options();
-  tap("walkBg.textBtn");
-  rt_.advance(1000);
-  ObjectPtr thumb = at("walk.thumb");
-  ObjectPtr track = at("walk.track");
-  ObjectPtr content = at("walk.content");
-  ObjectPtr window = at("walk.window");
-  const double top = track->y();
-  const double range = track->height();
-  const double content_range = content->height() - window->height();
+  auto [thumb, content, window, top, range, content_range] = open_walkthrough();
   ASSERT_GT(range, 0);
   ASSERT_GT(content_range, 0) << "the text should need scrolling";
   EXPECT_EQ(content->y(), window->y());
@@ -227,6 +235,67 @@ TEST_F(HudTest, TheScrollThumbDragsTheTextAndStopsAtTheTrackEnds) {
   rt_.stage().pointer_up({p.x, 0});
   rt_.stage().pointer_move({p.x, 300});
   EXPECT_DOUBLE_EQ(thumb->y(), top);
+}
+
+TEST_F(HudTest, TheWheelAndADragOnTheTextScrollItWithinItsEndsAndTheThumbFollows) {
+  auto [thumb, content, window, top, range, content_range] = open_walkthrough();
+  ASSERT_GT(content_range, 3 * 67.5);
+  // How far the text is scrolled, and the thumb's share of its track, which must agree.
+  auto scrolled = [&] { return window->y() - content->y(); };
+  auto thumb_share = [&] { return (thumb->y() - top) / range; };
+  const Point text = window->stage_bounds().centre();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    double scrolled;  // negative: the end of the text
+  } steps[] = {
+      {"a wheel step toward the end: three lines", [&] { rt_.stage().pointer_wheel(1); }, 67.5},
+      {"two more over the thumb",
+       [&] {
+         rt_.stage().pointer_move(thumb->stage_bounds().centre());
+         rt_.stage().pointer_wheel(2);
+       },
+       3 * 67.5},
+      {"a wheel step back",
+       [&] {
+         rt_.stage().pointer_move(text);
+         rt_.stage().pointer_wheel(-1);
+       },
+       2 * 67.5},
+      {"back far past the start: stops there", [&] { rt_.stage().pointer_wheel(-50); }, 0},
+      {"far past the end: stops there", [&] { rt_.stage().pointer_wheel(500); }, -1},
+      {"the text dragged down 100: it follows the finger",
+       [&] {
+         rt_.stage().pointer_down(text);
+         rt_.stage().pointer_move({text.x, text.y + 100});
+       },
+       content_range - 100},
+      {"and up past where it was grabbed, off to the side: stops at the end",
+       [&] {
+         rt_.stage().pointer_move({text.x + 200, text.y - 40});
+       },
+       -1},
+      {"released: a move no longer scrolls",
+       [&] {
+         rt_.stage().pointer_up({text.x + 200, text.y - 40});
+         rt_.stage().pointer_move({text.x, text.y + 150});
+       },
+       -1},
+  };
+  rt_.stage().pointer_move(text);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    const double want = step.scrolled < 0 ? content_range : step.scrolled;
+    EXPECT_NEAR(scrolled(), want, 1e-9);
+    EXPECT_NEAR(thumb_share(), want / content_range, 1e-9);
+  }
+  // The wheel off the panel scrolls nothing.
+  tap("walk.closeBtn");
+  rt_.advance(600);
+  rt_.stage().pointer_move(text);
+  rt_.stage().pointer_wheel(-3);
+  EXPECT_NEAR(scrolled(), content_range, 1e-9);
 }
 
 TEST_F(HudTest, TheTextShowsOnlyThroughTheWindowAndReadsDarkOnThePage) {

@@ -423,6 +423,33 @@ TEST_F(InventoryTest, LeavingTheStageWhileDraggingReturnsTheItemSilently) {
   EXPECT_EQ(key->x(), 200);
 }
 
+TEST_F(InventoryTest, AnItemBackInItsSlotLosesItsRollOverGlowAtOnce) {
+  // Dropped without effect, or brought back by the pointer leaving the stage: either way it goes
+  // back from under the pointer, with no roll-out.
+  for (bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "left the stage" : "dropped");
+    start();
+    collect(2);
+    Point from = centre("invMc.mc.key1");
+    rt.stage().pointer_move(from);
+    ObjectPtr key = obj("invMc.mc.key1");
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->glow().has_value());
+    rt.stage().pointer_down(from);
+    rt.stage().pointer_move({150, 300});
+    if (leave) {
+      rt.stage().pointer_leave();
+    } else {
+      rt.stage().pointer_up({150, 300});
+    }
+    EXPECT_EQ(key->parent(), strip().get());
+    EXPECT_FALSE(key->glow().has_value());
+    rt.stage().pointer_move({150, 250});
+    rt.stage().pointer_move(from);
+    EXPECT_TRUE(key->glow().has_value());  // a new roll-over lights it again
+  }
+}
+
 TEST_F(InventoryTest, PressingABarItemWhileAnotherIsHeldDoesNothing) {
   collect(2);
   ObjectPtr key = obj("invMc.mc.key1");

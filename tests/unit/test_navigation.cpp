@@ -237,6 +237,28 @@ TEST_F(NavigationTest, ObjectsFollowTheirFlagsOnEachEntryAndLinksGoOnATap) {
   EXPECT_EQ(scene(), "p1");
 }
 
+TEST_F(NavigationTest, AnObjectNamedByMoreFlagsShowsOnlyWhileEveryOneHolds) {
+  GameDefinition def = definition();
+  // The open drawer of room 2 with the key in it: once both keys are placed, until key1 is taken.
+  def.scenes[2].shown_while = {{"door_pic", "key1Hitted", true},
+                               {"door_pic", "key2Hitted", true},
+                               {"door_pic", "key1Taken", false}};
+  start(std::move(def));
+  struct Case {
+    bool key1_hitted, key2_hitted, key1_taken, shown;
+  };
+  for (const Case& c : {Case{false, false, false, false}, Case{true, false, false, false},
+                        Case{false, true, false, false}, Case{true, true, false, true},
+                        Case{true, true, true, false}}) {
+    root_->var().set_flag("key1Hitted", c.key1_hitted);
+    root_->var().set_flag("key2Hitted", c.key2_hitted);
+    root_->var().set_flag("key1Taken", c.key1_taken);
+    root_->go("p1");
+    root_->go("p2");
+    EXPECT_EQ(shown("door_pic"), c.shown) << c.key1_hitted << c.key2_hitted << c.key1_taken;
+  }
+}
+
 TEST_F(NavigationTest, AnExaminedItemHidesInItsSlotAndNoSecondViewOpens) {
   start(definition());
   collect_keys();
