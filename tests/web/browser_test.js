@@ -58,9 +58,18 @@ async function shot(page, name) {
   await page.screenshot({ path: path.join(out, name) });
 }
 
+// Whether the picture changes from `before` within 15 s (a slow machine loads games slowly);
+// once it has, a moment more lets the stand-ins of pictures still being made be replaced.
 async function differs(page, before) {
-  const now = await page.screenshot();
-  return !now.equals(before);
+  const start = Date.now();
+  while (Date.now() - start < 15000) {
+    if (!(await page.screenshot()).equals(before)) {
+      await page.waitForTimeout(700);
+      return true;
+    }
+    await page.waitForTimeout(200);
+  }
+  return false;
 }
 
 async function playScript(context, name) {
@@ -99,16 +108,13 @@ async function playByHand(context, prefix, press) {
   for (const [game, card] of Object.entries(kCards)) {
     let before = await page.screenshot();
     await press(page, onPage(page, kPlay));
-    await page.waitForTimeout(600);
     check(await differs(page, before), `${prefix}: Play leads on from the title`);
     before = await page.screenshot();
     await press(page, onPage(page, card));
-    await page.waitForTimeout(2500);
     check(await differs(page, before), `${prefix}: the ${game} card opens the game`);
     await shot(page, `${prefix}_${game}.png`);
     before = await page.screenshot();
     await press(page, onPage(page, kGamePlay));
-    await page.waitForTimeout(1500);
     check(await differs(page, before), `${prefix}: ${game}'s Play leads into its first room`);
     await shot(page, `${prefix}_${game}_room.png`);
     // Each game starts from a fresh page's title.
