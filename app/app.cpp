@@ -62,8 +62,13 @@ int run_in_window(const Options& opts, const MenuModules& menu, std::optional<Sc
     return 1;
   }
   // A person gets loads in the background; a script gets them done before the next frame, as
-  // headless, so that it runs the same every time.
-  App app(opts, menu, !script.has_value());
+  // headless, so that it runs the same every time. A web page has no thread to load on.
+#ifdef __EMSCRIPTEN__
+  const bool threaded_loads = false;
+#else
+  const bool threaded_loads = !script.has_value();
+#endif
+  App app(opts, menu, threaded_loads);
   app.host.set_art_preparer(&window->painter().art_preparer());
   app.rt.sounds().set_device(&window->sound());
   app.rt.set_system(&window->services());

@@ -26,6 +26,7 @@ std::string executable_dir() {
   return dir;
 }
 
+#ifndef __EMSCRIPTEN__
 void DeviceServices::set_idle_mode(runtime::IdleMode mode) {
   if (mode == runtime::IdleMode::KeepAwake) {
     SDL_DisableScreenSaver();
@@ -37,6 +38,7 @@ void DeviceServices::set_idle_mode(runtime::IdleMode mode) {
 bool DeviceServices::open_url(const std::string& url) {
   return SDL_OpenURL(url.c_str()) == 0;
 }
+#endif
 
 std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* error) {
   auto fail = [error](const std::string& what) {
@@ -269,55 +271,61 @@ bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
   return true;
 }
 
+bool Window::turn(runtime::Runtime& rt, const std::function<bool()>& tick,
+                  const std::function<runtime::Millis()>& clock) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev) != 0) {
+    if (!handle(ev, rt)) return false;
+  }
+  flush_move(rt);
+  runtime::Millis target = clock();
+  if (time_limit_) target = std::min(target, time_limit_());
+  rt.advance_to(std::max(target, rt.now()));
+  if (!tick()) return false;
+  // The cursor depends on what lies under the pointer, which only input or a change moves.
+  if (pointer_changed_ || rt.changes() != cursor_changes_) {
+    pointer_changed_ = false;
+    cursor_changes_ = rt.changes();
+    bool hand = rt.stage().wants_hand_cursor();
+    if (hand != hand_shown_) {
+      hand_shown_ = hand;
+      SDL_SetCursor(hand ? hand_ : arrow_);
+    }
+  }
+  // After a switch the window must have the size the picture is drawn for.
+  if (fit_pending_) {
+    fit_pending_ = false;
+    if (fit_window_to_drawn_size(window_, windowed_)) dirty_ = true;
+  }
+  if (!background_ && (dirty_ || rt.changes() != drawn_ || painter_->incomplete())) {
+    dirty_ = false;
+    drawn_ = rt.changes();
+    painter_->draw(rt.stage());
+    SDL_RenderPresent(renderer_);
+  }
+  return true;
+}
+
+#ifndef __EMSCRIPTEN__
 int Window::run(runtime::Runtime& rt, const std::function<bool()>& tick) {
   mixer_.set_reporter([&rt](const std::string& message) { rt.report(message); });
   const runtime::Millis base = rt.now();
   const Uint64 start = SDL_GetTicks64();
   auto clock = [&] { return base + static_cast<runtime::Millis>(SDL_GetTicks64() - start); };
-  std::uint64_t drawn = 0;
-  std::uint64_t cursor_changes = 0;
-  int result = 0;
   bool running = true;
-  while (running) {
-    SDL_Event ev;
-    while (running && SDL_PollEvent(&ev) != 0) running = handle(ev, rt);
-    if (!running) break;
-    flush_move(rt);
-    runtime::Millis target = clock();
-    if (time_limit_) target = std::min(target, time_limit_());
-    rt.advance_to(std::max(target, rt.now()));
-    if (!tick()) break;
-    // The cursor depends on what lies under the pointer, which only input or a change moves.
-    if (pointer_changed_ || rt.changes() != cursor_changes) {
-      pointer_changed_ = false;
-      cursor_changes = rt.changes();
-      bool hand = rt.stage().wants_hand_cursor();
-      if (hand != hand_shown_) {
-        hand_shown_ = hand;
-        SDL_SetCursor(hand ? hand_ : arrow_);
-      }
-    }
-    // After a switch the window must have the size the picture is drawn for.
-    if (fit_pending_) {
-      fit_pending_ = false;
-      if (fit_window_to_drawn_size(window_, windowed_)) dirty_ = true;
-    }
-    if (!background_ && (dirty_ || rt.changes() != drawn || painter_->incomplete())) {
-      dirty_ = false;
-      drawn = rt.changes();
-      painter_->draw(rt.stage());
-      SDL_RenderPresent(renderer_);
-    }
+  while (running && turn(rt, tick, clock)) {
     runtime::Millis wait = rt.next_event_time() - clock();
     // A stand-in picture is replaced on the next turn rather than at the next frame.
     if (painter_->incomplete()) wait = std::min<runtime::Millis>(wait, 1);
+    SDL_Event ev;
     if (wait > 0 &&
         SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<runtime::Millis>(wait, 1000))) != 0) {
       running = handle(ev, rt);
     }
   }
   mixer_.set_reporter(nullptr);
-  return result;
+  return 0;
 }
+#endif
 
 }  // namespace platform::sdl

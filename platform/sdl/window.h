@@ -4,6 +4,7 @@
 
 #include <SDL_rect.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,7 +54,8 @@ class Window {
 
   // Runs the real-time loop: input to the stage, the runtime's clock following real time,
   // `tick` once per turn, a redraw whenever the picture changed. Ends when `tick` returns false
-  // or the window is closed; returns 0.
+  // or the window is closed; returns 0. In a web page the browser's animation frames drive the
+  // turns: the call hands the loop to the page and does not return.
   int run(runtime::Runtime& rt, const std::function<bool()>& tick);
 
   // The parts to hand to the runtime: its sound device and its device services.
@@ -75,6 +77,10 @@ class Window {
 
  private:
   Window() = default;
+  // One turn of the loop: pending input, the clock to `clock()` (within the time limit), `tick`,
+  // the cursor and a redraw when the picture changed. False when the loop ends.
+  bool turn(runtime::Runtime& rt, const std::function<bool()>& tick,
+            const std::function<runtime::Millis()>& clock);
   // False when the event ends the loop.
   bool handle(const SDL_Event& ev, runtime::Runtime& rt);
   runtime::Point from_window(double x, double y) const;
@@ -101,8 +107,19 @@ class Window {
   bool fit_pending_ = false;  // the window's real size is to be checked after a switch
   SDL_Rect windowed_{};       // the window's place and size out of full screen
   bool pointer_changed_ = true;
+  std::uint64_t drawn_ = 0;           // the runtime's change count last drawn
+  std::uint64_t cursor_changes_ = 0;  // the change count the cursor was last chosen at
   std::optional<runtime::Point> pending_move_;
   long long finger_ = -1;  // the touch that acts as the pointer, or -1
+#ifdef __EMSCRIPTEN__
+  // One turn on the browser's animation frame.
+  static void page_turn(void* self);
+  // The page's visibility as the app's background and foreground (an SDL event watch).
+  static int on_page_event(void* self, SDL_Event* ev);
+  runtime::Runtime* page_rt_ = nullptr;
+  std::function<bool()> page_tick_;
+  std::function<runtime::Millis()> page_clock_;
+#endif
 };
 
 }  // namespace platform::sdl
