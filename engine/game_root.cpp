@@ -462,7 +462,9 @@ void GameRoot::show_gover() {
   mouse_enable_fun();
   show_score();
   rt.scheduler().cancel(timer_int_);
+  // With no more-games link, play again stands alone in the middle.
   if (ObjectPtr more = find("moregames")) more->set_visible(false);
+  if (ObjectPtr again = find("playAgain")) again->set_x(runtime::kStageWidth / 2);
   once_on_press(find("playAgain"), [this] {
     play_again();
     goto_fun("start");
