@@ -50,7 +50,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
                                 kWindowWidth, kWindowHeight, flags);
   if (w->window_ == nullptr) return fail("cannot open the window");
   SDL_SetWindowMinimumSize(w->window_, kWindowWidth / 4, kWindowHeight / 4);
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (picks_software(opts.renderer, gl_driver_name(probe_graphics(w->window_)))) {
+    // Without this SDL would make a GL context to ask whether the window's framebuffer should
+    // be a GL texture, which maps the whole GL stack for a software renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+  }
   if (w->renderer_ == nullptr) {
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   }

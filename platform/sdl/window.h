@@ -9,6 +9,7 @@
 
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/renderer_choice.h"
 #include "runtime/runtime.h"
 
 struct SDL_Window;
@@ -25,6 +26,7 @@ struct WindowOptions {
   bool fullscreen = false;
   std::string title = "Escape Trio";
   std::string font_dir;  // empty: the system's DejaVu folder
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 // Keep-awake and opening web addresses on a device with a window.

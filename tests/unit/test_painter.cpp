@@ -15,6 +15,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/raster.h"
+#include "platform/sdl/renderer_choice.h"
 #include "runtime/runtime.h"
 #include "runtime/words.h"
 
@@ -566,6 +567,47 @@ TEST(PreparedArtTest, APicturePreparedOnAWorkerIsDrawnFromItsRaster) {
     EXPECT_EQ(painter.prepared_waiting(), 0u);
   }
   std::remove(svg.c_str());
+}
+
+// The window's renderer: what the graphics stack would load, told without loading it, and the
+// choice that follows. A software GL driver gets SDL's software renderer unless the GPU is asked
+// for; a real driver gets the GPU unless software is asked for.
+TEST(RendererChoiceTest, ASoftwareGlDriverPicksTheSoftwareRenderer) {
+  using platform::sdl::GraphicsFacts;
+  using platform::sdl::RendererChoice;
+  struct Case {
+    GraphicsFacts facts;
+    std::string driver;
+    bool auto_software;
+  };
+  const Case cases[] = {
+      {{"x11", "", false, "i915"}, "swrast", true},  // an X server without DRI, as Xvfb
+      {{"x11", "", true, "amdgpu"}, "amdgpu", false},
+      {{"x11", "", true, ""}, "", false},  // nothing tells: the GPU, as SDL would
+      {{"x11", "llvmpipe", true, "amdgpu"}, "llvmpipe", true},
+      {{"x11", "softpipe", true, "i915"}, "softpipe", true},
+      {{"x11", "kms_swrast", true, "i915"}, "kms_swrast", true},
+      {{"x11", "iris", true, "i915"}, "iris", false},
+      {{"wayland", "", true, ""}, "swrast", true},  // no render node at all
+      {{"wayland", "", true, "vgem"}, "swrast", true},
+      {{"wayland", "", true, "nouveau"}, "nouveau", false},
+      {{"windows", "", true, ""}, "", false},
+      {{"android", "", true, ""}, "", false},
+  };
+  for (const Case& c : cases) {
+    std::string name = platform::sdl::gl_driver_name(c.facts);
+    EXPECT_EQ(name, c.driver) << c.facts.video_driver << " " << c.facts.kernel_driver;
+    EXPECT_EQ(platform::sdl::picks_software(RendererChoice::Auto, name), c.auto_software) << name;
+    EXPECT_FALSE(platform::sdl::picks_software(RendererChoice::Gpu, name)) << name;
+    EXPECT_TRUE(platform::sdl::picks_software(RendererChoice::Software, name)) << name;
+  }
+  // Mesa's own variables name the driver they force, and the probe reads them first.
+  ::setenv("MESA_LOADER_DRIVER_OVERRIDE", "swrast", 1);
+  EXPECT_EQ(platform::sdl::probe_graphics(nullptr).mesa_override, "swrast");
+  ::unsetenv("MESA_LOADER_DRIVER_OVERRIDE");
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  EXPECT_EQ(platform::sdl::probe_graphics(nullptr).mesa_override, "llvmpipe");
+  ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
 }
 
 }  // namespace
