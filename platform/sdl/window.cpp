@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 
@@ -14,6 +18,8 @@ constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 480;
 // Time a draw may spend on new raster sizes of pictures already shown, so animation stays even.
 constexpr double kRasterBudgetMs = 8;
+// Allocations from this size up get memory of their own (a raster of 256 x 256 pixels and up).
+constexpr int kOwnMappingBytes = 256 * 1024;
 }  // namespace
 
 void DeviceServices::set_idle_mode(runtime::IdleMode mode) {
@@ -33,6 +39,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
     if (error != nullptr) *error = what + ": " + SDL_GetError();
     return nullptr;
   };
+#if defined(__GLIBC__)
+  // Rasters come and go as scenes change. A fixed threshold keeps each one in memory of its own
+  // that goes back to the system when it is freed; glibc would otherwise raise the threshold
+  // after the first free and serve later rasters from a heap that does not shrink.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The screen saver stays allowed until the app asks to keep the device awake.
