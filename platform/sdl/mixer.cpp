@@ -65,7 +65,9 @@ bool MixerDevice::open() {
       why = SDL_GetError();
     } else {
       own_audio_ = true;
-      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      // The games' sounds are mono at 22,050 Hz: mixed at that rate they stay as they are and
+      // take a quarter of the memory they would as 44.1 kHz stereo (the same 23 ms a buffer).
+      if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0) {
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         own_audio_ = false;

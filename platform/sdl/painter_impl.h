@@ -31,7 +31,7 @@ using runtime::Rect;
 // The rasters kept, in screenfuls of the output's pixels (with a floor for tiny outputs): enough
 // for the scene shown and the few next to it, so that memory stays flat through a whole play
 // while pictures of scenes left long ago are dropped and made again if they show again.
-inline constexpr double kCacheScreens = 6;
+inline constexpr double kCacheScreens = 5;
 inline constexpr std::size_t kCacheFloorBytes = 8u << 20;
 inline constexpr std::size_t kCacheEntries = 4096;
 // Copies turned, tinted or faded for the software renderer change while things move, so they

@@ -50,6 +50,10 @@ void PreparedArt::prepare(const std::vector<runtime::ArtUse>& uses) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (surfaces_.count(key) != 0 || drawn_.count(key) != 0) continue;
+      // A picture that would take the rasters waiting over the budget is left to its draw.
+      if (bytes_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 > budget_) {
+        continue;
+      }
     }
     std::vector<char> src = read_bytes(use.path);
     if (src.empty() || !looks_like_svg(src)) continue;  // the draw reports it

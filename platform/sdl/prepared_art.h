@@ -21,7 +21,7 @@ class PreparedArt : public runtime::ArtPreparer {
  public:
   // Rasters waiting at most, in screenfuls of the view (a floor for tiny views): the first
   // scenes' pictures; later ones are rasterised by their first draw, so memory stays flat.
-  static constexpr double kBudgetScreens = 3;
+  static constexpr double kBudgetScreens = 2;
   static constexpr std::size_t kBudgetFloor = 4u << 20;
 
   PreparedArt();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/sdl/fonts.h"
 
@@ -52,9 +53,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
   // Touches arrive as finger events only; mouse events made from them are ignored below.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::unique_ptr<Window> w(new Window());
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    return fail("cannot start the video system");
-  }
+  // The app takes no typed text, so X11's input method need not read the locale's whole table
+  // of compose sequences (about 15 ms of the start); the variable goes again right after, so
+  // that what the app opens (a browser for a store page) gets the user's own table.
+  const bool quiet_compose = std::getenv("XCOMPOSEFILE") == nullptr;
+  if (quiet_compose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  if (quiet_compose) unsetenv("XCOMPOSEFILE");
+  if (!started) return fail("cannot start the video system");
   w->sdl_started_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
