@@ -13,12 +13,10 @@ void BM_SchedulerSecond(benchmark::State& state) {
     auto rt = std::make_unique<runtime::Runtime>();
     for (int i = 0; i < 10'000; ++i) {
       // Spread over 2 s, so half of them fall due inside the measured second.
-      rt->delay(
-          1 + (i * 7919) % 2000, [&fired] { ++fired; }, runtime::kAppScope);
+      rt->delay(1 + (i * 7919) % 2000, [&fired] { ++fired; }, runtime::kAppScope);
     }
     for (int i = 0; i < 1'000; ++i) {
-      rt->interval(
-          10 + i % 990, [&fired] { ++fired; }, runtime::kAppScope);
+      rt->interval(10 + i % 990, [&fired] { ++fired; }, runtime::kAppScope);
     }
     state.ResumeTiming();
     for (int f = 0; f < runtime::kFrameRate; ++f) rt->step_frames(1);

@@ -607,7 +607,6 @@ TEST(PreparedArtTest, RastersStayWithinTheirBudgetAndDroppedOnesAreMadeAgain) {
     Pixels px(s);
     EXPECT_TRUE(near(px.at(400, 240), Color::rgb(0x2e86ab)));
   }
-  SDL_FreeSurface(s);
   for (const std::string& svg : svgs) std::remove(svg.c_str());
 }
 
