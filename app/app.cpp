@@ -56,7 +56,8 @@ namespace {
 
 int run_in_window(const Options& opts, const MenuModules& menu, std::optional<Script> script) {
   std::string error;
-  auto window = platform::sdl::Window::open({opts.fullscreen, "Escape Trio", {}}, &error);
+  auto window =
+      platform::sdl::Window::open({opts.fullscreen, "Escape Trio", {}, opts.renderer}, &error);
   if (!window) {
     std::cerr << "escape-trio: cannot open the window: " << error << "\n";
     return 1;

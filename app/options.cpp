@@ -85,6 +85,11 @@ std::string usage() {
          "  --interstitial-id ID    the interstitial ad unit id (environment " +
          kInterstitialIdVariable +
          ")\n"
+         "  --renderer auto|gpu|software  how the window draws: the GPU, SDL's software\n"
+         "                          renderer, or (auto, the default) software where the\n"
+         "                          OpenGL driver draws in software anyway (environment " +
+         kRendererVariable +
+         ")\n"
          "  --help                  print this help and exit\n"
          "\n"
          "An option wins over its environment variable. Options take their value as\n"
@@ -95,7 +100,7 @@ ParseResult parse_options(int argc, char** argv, const Env& env) {
   ParseResult result;
   Options& o = result.options;
   bool screenshots_given = false;
-  std::optional<std::string> store_url, banner_id, interstitial_id;
+  std::optional<std::string> store_url, banner_id, interstitial_id, renderer;
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -135,6 +140,8 @@ ParseResult parse_options(int argc, char** argv, const Env& env) {
       what = "an http or https address";
     } else if (opt == "--banner-id" || opt == "--interstitial-id") {
       what = "a unit id";
+    } else if (opt == "--renderer") {
+      what = "auto, gpu or software";
     } else if (arg.rfind("-", 0) == 0) {
       return fail("unknown option '" + opt + "' (try --help)");
     } else {
@@ -171,6 +178,8 @@ ParseResult parse_options(int argc, char** argv, const Env& env) {
       store_url = value;
     } else if (opt == "--banner-id") {
       banner_id = value;
+    } else if (opt == "--renderer") {
+      renderer = value;
     } else {
       interstitial_id = value;
     }
@@ -204,6 +213,24 @@ ParseResult parse_options(int argc, char** argv, const Env& env) {
     }
     std::string problem = setting_problem(s.setting, s.slot);
     if (!problem.empty()) return fail(origin + ": " + problem);
+  }
+
+  std::string renderer_origin = "--renderer";
+  if (!renderer && env) {
+    renderer = env(kRendererVariable);
+    renderer_origin = std::string("environment variable ") + kRendererVariable;
+  }
+  if (renderer) {
+    if (*renderer == "auto") {
+      o.renderer = platform::sdl::RendererChoice::Auto;
+    } else if (*renderer == "gpu") {
+      o.renderer = platform::sdl::RendererChoice::Gpu;
+    } else if (*renderer == "software") {
+      o.renderer = platform::sdl::RendererChoice::Software;
+    } else {
+      return fail(renderer_origin + ": unknown renderer '" + *renderer +
+                  "' (expected auto, gpu or software)");
+    }
   }
 
   if (o.headless && o.script.empty()) {

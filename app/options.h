@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdl/renderer_choice.h"
+
 namespace app {
 
 // How the ad service behaves: not there, a working stand-in, or one whose loads all fail.
@@ -19,6 +21,7 @@ inline constexpr const char* kDefaultInterstitialId = "escape-trio-interstitial"
 inline constexpr const char* kStoreUrlVariable = "ESCAPE_TRIO_STORE_URL";
 inline constexpr const char* kBannerIdVariable = "ESCAPE_TRIO_BANNER_ID";
 inline constexpr const char* kInterstitialIdVariable = "ESCAPE_TRIO_INTERSTITIAL_ID";
+inline constexpr const char* kRendererVariable = "ESCAPE_TRIO_RENDERER";
 
 // Everything the command line and the environment decide.
 struct Options {
@@ -30,6 +33,7 @@ struct Options {
   std::string store_url = kDefaultStoreUrl;
   std::string banner_id = kDefaultBannerId;
   std::string interstitial_id = kDefaultInterstitialId;
+  platform::sdl::RendererChoice renderer = platform::sdl::RendererChoice::Auto;
 };
 
 // Looks up an environment variable; nullopt when it is not set.

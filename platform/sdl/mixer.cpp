@@ -65,7 +65,9 @@ bool MixerDevice::open() {
       why = SDL_GetError();
     } else {
       own_audio_ = true;
-      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      // The games' sounds are mono at 22,050 Hz: mixed at that rate they stay as they are and
+      // take a quarter of the memory they would as 44.1 kHz stereo (the same 23 ms a buffer).
+      if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0) {
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         own_audio_ = false;
@@ -111,11 +113,53 @@ void MixerDevice::report(const std::string& message) {
   }
 }
 
+namespace {
+
+constexpr Uint32 kConvertPiece = 16384;  // bytes of the file's samples converted at a time
+
+// A WAV file (closed here) converted to the device's format, holding exactly its samples:
+// Mix_LoadWAV_RW converts in one go and keeps its whole conversion buffer, several times the
+// sound when the file's rate and channels differ from the device's. Null on failure, with
+// SDL's error set.
+Mix_Chunk* load_wav(SDL_RWops* file) {
+  SDL_AudioSpec spec;
+  Uint8* wav = nullptr;
+  Uint32 wav_len = 0;
+  if (SDL_LoadWAV_RW(file, 1, &spec, &wav, &wav_len) == nullptr) return nullptr;
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format, channels, rate);
+  bool ok = stream != nullptr;
+  for (Uint32 at = 0; ok && at < wav_len; at += kConvertPiece) {
+    ok = SDL_AudioStreamPut(stream, wav + at,
+                            static_cast<int>(std::min(kConvertPiece, wav_len - at))) == 0;
+  }
+  ok = ok && SDL_AudioStreamFlush(stream) == 0;
+  SDL_FreeWAV(wav);
+  int len = ok ? SDL_AudioStreamAvailable(stream) : 0;
+  auto* buf = static_cast<Uint8*>(len > 0 ? SDL_malloc(static_cast<std::size_t>(len)) : nullptr);
+  if (buf != nullptr) len = SDL_AudioStreamGet(stream, buf, len);
+  if (stream != nullptr) SDL_FreeAudioStream(stream);
+  Mix_Chunk* chunk =
+      buf != nullptr && len > 0 ? Mix_QuickLoad_RAW(buf, static_cast<Uint32>(len)) : nullptr;
+  if (chunk == nullptr) {
+    SDL_free(buf);
+    if (ok) SDL_SetError("the sound holds no samples");
+    return nullptr;
+  }
+  chunk->allocated = 1;  // Mix_FreeChunk frees the samples with the chunk
+  return chunk;
+}
+
+}  // namespace
+
 Mix_Chunk* MixerDevice::load(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
   if (failed_.count(path) != 0) return nullptr;
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+  Mix_Chunk* chunk = file != nullptr ? load_wav(file) : nullptr;
   if (chunk == nullptr) {
     failed_.insert(path);
     report("cannot load sound '" + path +

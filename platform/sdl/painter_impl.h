@@ -28,11 +28,16 @@ using runtime::Matrix;
 using runtime::Paint;
 using runtime::Rect;
 
-inline constexpr std::size_t kCacheBytes = 128u << 20;
+// The rasters kept, in screenfuls of the output's pixels (with a floor for tiny outputs): enough
+// for the scene shown and the few next to it, so that memory stays flat through a whole play
+// while pictures of scenes left long ago are dropped and made again if they show again.
+inline constexpr double kCacheScreens = 5;
+inline constexpr std::size_t kCacheFloorBytes = 8u << 20;
 inline constexpr std::size_t kCacheEntries = 4096;
 // Copies turned, tinted or faded for the software renderer change while things move, so they
 // get a cache of their own that churn cannot flush the art from.
-inline constexpr std::size_t kVariantBytes = 24u << 20;
+inline constexpr double kVariantScreens = 2;
+inline constexpr std::size_t kVariantFloorBytes = 2u << 20;
 inline constexpr std::size_t kVariantEntries = 1024;
 
 // Pixels per local unit along the object's x and y axes.
@@ -57,8 +62,8 @@ struct Painter::Impl {
   FontShelf fonts;
   int max_texture = kMaxRaster;
   bool software = false;
-  TextureCache cache{kCacheBytes, kCacheEntries};
-  TextureCache variants{kVariantBytes, kVariantEntries};
+  TextureCache cache{kCacheFloorBytes, kCacheEntries};
+  TextureCache variants{kVariantFloorBytes, kVariantEntries};
   std::uint64_t next_texture_id = 1;
 
   // Loading failures by path, with the message; reported on every draw (the runtime says each
@@ -97,6 +102,8 @@ struct Painter::Impl {
   // visible part is kept.
   CachedTexture* store(const std::string& k, SDL_Surface* s, double offset_x = 0,
                        double offset_y = 0, TextureCache* into = nullptr, bool trim = false);
+  // The software renderer: a texture filled from `s`, with its pixels wrapped in `*pixels`.
+  SDL_Texture* software_texture(SDL_Surface* s, SDL_Surface** pixels);
   // Clears the output once per draw, before the first thing that needs it.
   void ensure_cleared();
   // Copies a surface pixel for pixel into the target surface at (x, y).

@@ -2,6 +2,8 @@
 // quad drawn (in software from copies turned, tinted and faded to how they lie on the screen).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "platform/sdl/painter_impl.h"
@@ -60,19 +62,46 @@ CachedTexture* Painter::Impl::store(const std::string& k, SDL_Surface* s, double
     t.pixels = s;
     return (into != nullptr ? *into : cache).insert(k, t, draw_number);
   }
-  t.texture = SDL_CreateTextureFromSurface(renderer, s);
   if (software && into == nullptr) {
-    t.pixels = s;
-    t.bytes *= 2;
+    t.texture = software_texture(s, &t.pixels);
   } else {
-    SDL_FreeSurface(s);
+    t.texture = SDL_CreateTextureFromSurface(renderer, s);
   }
+  SDL_FreeSurface(s);
   if (t.texture == nullptr) {
     SDL_FreeSurface(t.pixels);
     return nullptr;
   }
   SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   return (into != nullptr ? *into : cache).insert(k, t, draw_number);
+}
+
+// The software renderer: a texture that is a surface of the renderer's own, filled from `s`; its
+// pixels, wrapped in `*pixels`, are the copy that turned, tinted and faded variants are made
+// from, so the raster is held once rather than twice. (SDL's software renderer locks a texture
+// by handing out its surface's pixels, which stay where they are while the texture lives.)
+SDL_Texture* Painter::Impl::software_texture(SDL_Surface* s, SDL_Surface** pixels) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  void* px = nullptr;
+  int pitch = 0;
+  if (texture == nullptr || SDL_LockTexture(texture, nullptr, &px, &pitch) != 0) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  const std::size_t row = static_cast<std::size_t>(s->w) * 4;
+  for (int y = 0; y < s->h; ++y) {
+    std::memcpy(static_cast<Uint8*>(px) + static_cast<std::ptrdiff_t>(y) * pitch,
+                static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                row);
+  }
+  SDL_UnlockTexture(texture);
+  *pixels = SDL_CreateRGBSurfaceWithFormatFrom(px, s->w, s->h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  if (*pixels == nullptr) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  return texture;
 }
 
 // Clears the output once per draw, before the first thing that needs it.

@@ -137,6 +137,8 @@ void Painter::Impl::draw(const runtime::Stage& stage) {
     SDL_GetRendererOutputSize(renderer, &w, &h);
   }
   output = {0, 0, w, h};
+  cache.set_max_bytes(screens_budget(kCacheScreens, w, h, kCacheFloorBytes));
+  variants.set_max_bytes(screens_budget(kVariantScreens, w, h, kVariantFloorBytes));
   view_sx = w / runtime::kStageWidth;
   view_sy = h / runtime::kStageHeight;
   clip.reset();

@@ -2,7 +2,22 @@
 // would show them, waiting for their first draw on the main thread.
 #include "platform/sdl/prepared_art.h"
 
+#include "platform/sdl/texture_cache.h"
+#include "runtime/types.h"
+
 namespace platform::sdl {
+
+namespace {
+
+// The bytes of rasters that may wait for a view at scale sx x sy.
+std::size_t budget_for(double sx, double sy) {
+  return screens_budget(PreparedArt::kBudgetScreens, runtime::kStageWidth * sx,
+                        runtime::kStageHeight * sy, PreparedArt::kBudgetFloor);
+}
+
+}  // namespace
+
+PreparedArt::PreparedArt() : budget_(budget_for(1, 1)) {}
 
 PreparedArt::~PreparedArt() {
   for (auto& [key, s] : surfaces_) SDL_FreeSurface(s);
@@ -13,6 +28,7 @@ void PreparedArt::set_view(double sx, double sy, int max_texture) {
   sx_ = sx;
   sy_ = sy;
   max_texture_ = max_texture;
+  budget_ = budget_for(sx, sy);
 }
 
 void PreparedArt::prepare(const std::vector<runtime::ArtUse>& uses) {
@@ -22,7 +38,7 @@ void PreparedArt::prepare(const std::vector<runtime::ArtUse>& uses) {
     int max_texture;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (bytes_ >= kBudget) return;
+      if (bytes_ >= budget_) return;
       sx = sx_;
       sy = sy_;
       max_texture = max_texture_;
@@ -34,6 +50,10 @@ void PreparedArt::prepare(const std::vector<runtime::ArtUse>& uses) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (surfaces_.count(key) != 0 || drawn_.count(key) != 0) continue;
+      // A picture that would take the rasters waiting over the budget is left to its draw.
+      if (bytes_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 > budget_) {
+        continue;
+      }
     }
     std::vector<char> src = read_bytes(use.path);
     if (src.empty() || !looks_like_svg(src)) continue;  // the draw reports it

@@ -19,6 +19,12 @@ namespace platform::sdl {
 // Rasters made on the loader's worker, waiting for their first draw on the main thread.
 class PreparedArt : public runtime::ArtPreparer {
  public:
+  // Rasters waiting at most, in screenfuls of the view (a floor for tiny views): the first
+  // scenes' pictures; later ones are rasterised by their first draw, so memory stays flat.
+  static constexpr double kBudgetScreens = 2;
+  static constexpr std::size_t kBudgetFloor = 4u << 20;
+
+  PreparedArt();
   ~PreparedArt() override;
   // The scale of the output and the texture limit that the next preparations size rasters for.
   void set_view(double sx, double sy, int max_texture);
@@ -31,11 +37,11 @@ class PreparedArt : public runtime::ArtPreparer {
   SDL_Surface* take(const std::string& key);
 
  private:
-  static constexpr std::size_t kBudget = 96u << 20;  // bytes of rasters waiting at most
   std::mutex mutex_;
   std::unordered_map<std::string, SDL_Surface*> surfaces_;
   std::unordered_set<std::string> drawn_;  // keys the draw has asked for, prepared or not
   std::size_t bytes_ = 0;
+  std::size_t budget_;
   double sx_ = 1;
   double sy_ = 1;
   int max_texture_ = kMaxRaster;

@@ -2,6 +2,7 @@
 // show at, and the pieces of their keys.
 #include "platform/sdl/texture_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -17,6 +18,12 @@ void append_quarter(std::string& key, double v) {
 void append_color(std::string& key, runtime::Color c) {
   key += std::to_string((static_cast<std::uint32_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a);
   key += '|';
+}
+
+// A budget of `screens` screenfuls of a w x h output's pixels, at least `floor` bytes.
+std::size_t screens_budget(double screens, double w, double h, std::size_t floor) {
+  double bytes = screens * std::max(w, 0.0) * std::max(h, 0.0) * 4.0;
+  return std::max(floor, static_cast<std::size_t>(bytes));
 }
 
 // The texture under `key`, marked as used by this draw; nullptr when absent.

@@ -21,6 +21,9 @@ void append_quarter(std::string& key, double v);
 // Appends a colour with its alpha to a cache key.
 void append_color(std::string& key, runtime::Color c);
 
+// A budget of `screens` screenfuls of a w x h output's pixels, at least `floor` bytes.
+std::size_t screens_budget(double screens, double w, double h, std::size_t floor);
+
 // One texture in the cache, with what drawing it needs to know.
 struct CachedTexture {
   SDL_Texture* texture = nullptr;  // none when drawing into a surface
@@ -65,6 +68,8 @@ class TextureCache {
 
   // Destroys every texture.
   void clear();
+  // Sets the budget in bytes; the next insert drops old textures down to it.
+  void set_max_bytes(std::size_t max_bytes) { max_bytes_ = max_bytes; }
 
   std::size_t size() const { return order_.size(); }
   std::size_t bytes() const { return bytes_; }

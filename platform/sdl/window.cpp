@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/window_fit.h"
@@ -15,6 +20,8 @@ constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 480;
 // Time a draw may spend on new raster sizes of pictures already shown, so animation stays even.
 constexpr double kRasterBudgetMs = 8;
+// Allocations from this size up get memory of their own (a raster of 256 x 256 pixels and up).
+constexpr int kOwnMappingBytes = 256 * 1024;
 }  // namespace
 
 std::string executable_dir() {
@@ -45,6 +52,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
     if (error != nullptr) *error = what + ": " + SDL_GetError();
     return nullptr;
   };
+#if defined(__GLIBC__)
+  // Rasters come and go as scenes change. A fixed threshold keeps each one in memory of its own
+  // that goes back to the system when it is freed; glibc would otherwise raise the threshold
+  // after the first free and serve later rasters from a heap that does not shrink.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The screen saver stays allowed until the app asks to keep the device awake.
@@ -52,9 +65,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
   // Touches arrive as finger events only; mouse events made from them are ignored below.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::unique_ptr<Window> w(new Window());
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    return fail("cannot start the video system");
-  }
+  // The app takes no typed text, so X11's input method need not read the locale's whole table
+  // of compose sequences (about 15 ms of the start); the variable goes again right after, so
+  // that what the app opens (a browser for a store page) gets the user's own table.
+  const bool quiet_compose = std::getenv("XCOMPOSEFILE") == nullptr;
+  if (quiet_compose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  if (quiet_compose) unsetenv("XCOMPOSEFILE");
+  if (!started) return fail("cannot start the video system");
   w->sdl_started_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -73,7 +91,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
     }
   }
   SDL_SetWindowMinimumSize(w->window_, kWindowWidth / 4, kWindowHeight / 4);
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (picks_software(opts.renderer, gl_driver_name(probe_graphics(w->window_)))) {
+    // Without this SDL would make a GL context to ask whether the window's framebuffer should
+    // be a GL texture, which maps the whole GL stack for a software renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+  }
   if (w->renderer_ == nullptr) {
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   }

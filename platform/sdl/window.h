@@ -12,6 +12,7 @@
 
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/renderer_choice.h"
 #include "runtime/runtime.h"
 
 struct SDL_Window;
@@ -28,6 +29,7 @@ struct WindowOptions {
   bool fullscreen = false;
   std::string title = "Escape Trio";
   std::string font_dir;  // empty: the system's DejaVu folder
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 // The folder of the running program, ending in '/'; empty when the system cannot tell.

@@ -77,6 +77,22 @@ TEST(OptionsTest, TheOptionWinsOverTheEnvironmentWhichWinsOverTheDefault) {
   EXPECT_FALSE(r.exit_status) << r.error;
 }
 
+// The renderer: auto unless the option or ESCAPE_TRIO_RENDERER says otherwise, the option first.
+TEST(OptionsTest, TheRendererComesFromTheOptionOrItsVariable) {
+  using platform::sdl::RendererChoice;
+  EXPECT_EQ(parse({}).options.renderer, RendererChoice::Auto);
+  EXPECT_EQ(parse({"--renderer", "software"}).options.renderer, RendererChoice::Software);
+  EXPECT_EQ(parse({"--renderer=gpu"}).options.renderer, RendererChoice::Gpu);
+  Vars vars{{"ESCAPE_TRIO_RENDERER", "software"}};
+  EXPECT_EQ(parse({}, vars).options.renderer, RendererChoice::Software);
+  EXPECT_EQ(parse({"--renderer", "auto"}, vars).options.renderer, RendererChoice::Auto);
+  // A bad variable is not looked at when the option overrides it.
+  ParseResult r = parse({"--renderer", "gpu"}, {{"ESCAPE_TRIO_RENDERER", "vulkan"}});
+  EXPECT_FALSE(r.exit_status) << r.error;
+  EXPECT_NE(usage().find("--renderer auto|gpu|software"), std::string::npos);
+  EXPECT_NE(usage().find("ESCAPE_TRIO_RENDERER"), std::string::npos);
+}
+
 TEST(OptionsTest, HelpPrintsUsageOnStdoutAndExitsZero) {
   for (const char* spelling : {"--help", "-h"}) {
     ParseResult r = parse({"--ads", "demo", spelling, "--bogus"});
@@ -142,6 +158,14 @@ TEST(OptionsTest, EachMistakeGetsOneMessageNamingTheOptionAndExitsTwo) {
        {{"ESCAPE_TRIO_STORE_URL", "https://a\n\x1b]0;owned\x07"}},
        "environment variable ESCAPE_TRIO_STORE_URL: 'https://a\\n\\x1b]0;owned\\x07' is not an "
        "http or https address"},
+      {{"--renderer"}, {}, "--renderer needs a value: auto, gpu or software"},
+      {{"--renderer=opengl"},
+       {},
+       "--renderer: unknown renderer 'opengl' (expected auto, gpu or software)"},
+      {{},
+       {{"ESCAPE_TRIO_RENDERER", "fast"}},
+       "environment variable ESCAPE_TRIO_RENDERER: unknown renderer 'fast' (expected auto, gpu "
+       "or software)"},
       {{"--headless"}, {}, "--headless needs --script FILE: a headless run plays a script"},
       {{"--screenshots", "out"},
        {},

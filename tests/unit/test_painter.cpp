@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/raster.h"
+#include "platform/sdl/renderer_choice.h"
 #include "runtime/runtime.h"
 #include "runtime/words.h"
 
@@ -566,6 +568,87 @@ TEST(PreparedArtTest, APicturePreparedOnAWorkerIsDrawnFromItsRaster) {
     EXPECT_EQ(painter.prepared_waiting(), 0u);
   }
   std::remove(svg.c_str());
+}
+
+// A whole play's worth of full-screen pictures, each shown once in turn: the rasters kept stay
+// within a few screenfuls of the output and the prepared ones within theirs, and a picture
+// dropped long ago is made again when it shows again.
+TEST(PreparedArtTest, RastersStayWithinTheirBudgetAndDroppedOnesAreMadeAgain) {
+  constexpr int kPictures = 24;
+  std::vector<std::string> svgs;
+  for (int i = 0; i < kPictures; ++i) {
+    svgs.push_back(temp("painter_budget_" + std::to_string(i) + ".svg"));
+    std::ofstream(svgs.back()) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" "
+                                  "height=\"48\" viewBox=\"0 0 80 48\"><rect width=\"80\" "
+                                  "height=\"48\" fill=\"#"
+                               << (i % 2 == 0 ? "2e86ab" : "a23b72") << "\"/></svg>";
+  }
+  const std::size_t screen = 800 * 480 * 4;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  {
+    platform::sdl::Painter painter(s);
+    std::vector<runtime::ArtUse> uses;
+    for (const std::string& svg : svgs) uses.push_back({svg, 800, 480});
+    std::thread worker([&] { painter.art_preparer().prepare(uses); });
+    worker.join();
+    EXPECT_GT(painter.prepared_waiting(), 0u);
+    EXPECT_LE(painter.prepared_waiting() * screen, 2 * screen);
+    std::size_t most = 0;
+    for (const std::string& svg : svgs) {
+      runtime::Runtime rt;
+      add_picture(rt, svg, {0, 0, 800, 480});
+      painter.draw(rt.stage());
+      most = std::max(most, painter.cached_bytes());
+    }
+    EXPECT_LE(most, 7 * screen);
+    runtime::Runtime rt;
+    add_picture(rt, svgs.front(), {0, 0, 800, 480});
+    painter.draw(rt.stage());
+    Pixels px(s);
+    EXPECT_TRUE(near(px.at(400, 240), Color::rgb(0x2e86ab)));
+  }
+  for (const std::string& svg : svgs) std::remove(svg.c_str());
+}
+
+// The window's renderer: what the graphics stack would load, told without loading it, and the
+// choice that follows. A software GL driver gets SDL's software renderer unless the GPU is asked
+// for; a real driver gets the GPU unless software is asked for.
+TEST(RendererChoiceTest, ASoftwareGlDriverPicksTheSoftwareRenderer) {
+  using platform::sdl::GraphicsFacts;
+  using platform::sdl::RendererChoice;
+  struct Case {
+    GraphicsFacts facts;
+    std::string driver;
+    bool auto_software;
+  };
+  const Case cases[] = {
+      {{"x11", "", false, "i915"}, "swrast", true},  // an X server without DRI, as Xvfb
+      {{"x11", "", true, "amdgpu"}, "amdgpu", false},
+      {{"x11", "", true, ""}, "", false},  // nothing tells: the GPU, as SDL would
+      {{"x11", "llvmpipe", true, "amdgpu"}, "llvmpipe", true},
+      {{"x11", "softpipe", true, "i915"}, "softpipe", true},
+      {{"x11", "kms_swrast", true, "i915"}, "kms_swrast", true},
+      {{"x11", "iris", true, "i915"}, "iris", false},
+      {{"wayland", "", true, ""}, "swrast", true},  // no render node at all
+      {{"wayland", "", true, "vgem"}, "swrast", true},
+      {{"wayland", "", true, "nouveau"}, "nouveau", false},
+      {{"windows", "", true, ""}, "", false},
+      {{"android", "", true, ""}, "", false},
+  };
+  for (const Case& c : cases) {
+    std::string name = platform::sdl::gl_driver_name(c.facts);
+    EXPECT_EQ(name, c.driver) << c.facts.video_driver << " " << c.facts.kernel_driver;
+    EXPECT_EQ(platform::sdl::picks_software(RendererChoice::Auto, name), c.auto_software) << name;
+    EXPECT_FALSE(platform::sdl::picks_software(RendererChoice::Gpu, name)) << name;
+    EXPECT_TRUE(platform::sdl::picks_software(RendererChoice::Software, name)) << name;
+  }
+  // Mesa's own variables name the driver they force, and the probe reads them first.
+  ::setenv("MESA_LOADER_DRIVER_OVERRIDE", "swrast", 1);
+  EXPECT_EQ(platform::sdl::probe_graphics(nullptr).mesa_override, "swrast");
+  ::unsetenv("MESA_LOADER_DRIVER_OVERRIDE");
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  EXPECT_EQ(platform::sdl::probe_graphics(nullptr).mesa_override, "llvmpipe");
+  ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
 }
 
 }  // namespace
