@@ -20,8 +20,10 @@ constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 480;
 // Time a draw may spend on new raster sizes of pictures already shown, so animation stays even.
 constexpr double kRasterBudgetMs = 8;
+#if defined(__GLIBC__)
 // Allocations from this size up get memory of their own (a raster of 256 x 256 pixels and up).
 constexpr int kOwnMappingBytes = 256 * 1024;
+#endif
 }  // namespace
 
 std::string executable_dir() {
