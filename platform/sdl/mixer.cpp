@@ -122,15 +122,15 @@ constexpr Uint32 kConvertPiece = 16384;  // bytes of the file's samples converte
 // sound when the file's rate and channels differ from the device's. Null on failure, with
 // SDL's error set.
 Mix_Chunk* load_wav(SDL_RWops* file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec in;
   Uint8* wav = nullptr;
   Uint32 wav_len = 0;
-  if (SDL_LoadWAV_RW(file, 1, &spec, &wav, &wav_len) == nullptr) return nullptr;
+  if (SDL_LoadWAV_RW(file, 1, &in, &wav, &wav_len) == nullptr) return nullptr;
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
   SDL_AudioStream* stream =
-      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format, channels, rate);
+      SDL_NewAudioStream(in.format, in.channels, in.freq, format, channels, rate);
   bool ok = stream != nullptr;
   for (Uint32 at = 0; ok && at < wav_len; at += kConvertPiece) {
     ok = SDL_AudioStreamPut(stream, wav + at,
