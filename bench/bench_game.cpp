@@ -160,10 +160,10 @@ std::string walkthrough_text(const BenchGame& game, bool from_launcher) {
     }
     if (!started || line.rfind("screenshot", 0) == 0) continue;
     // A game root alone has no launcher and no shell: no home, no ad break's pause screen.
-    if (!from_launcher && (line == "tap home" || line.rfind("expect launcher", 0) == 0 ||
-                           line.rfind("expect orphans", 0) == 0 ||
-                           line.rfind("expect overlay", 0) == 0 ||
-                           line.find("@shell") != std::string::npos)) {
+    if (!from_launcher &&
+        (line == "tap home" || line.rfind("expect launcher", 0) == 0 ||
+         line.rfind("expect orphans", 0) == 0 || line.rfind("expect overlay", 0) == 0 ||
+         line.find("@shell") != std::string::npos)) {
       continue;
     }
     out << line << "\n";
