@@ -1,26 +1,36 @@
 // The app's page in headless Chromium: its scripts played to their closing line, the title and a
 // room of each game reached with the mouse on a desktop page and by touch on an emulated phone,
-// and the plain messages of a browser without WebAssembly and of a failed download.
-//   node browser_test.js URL OUT-DIR
-// Screenshots and figures.txt go into OUT-DIR; the exit status is 0 when every check passes.
+// The Study played to its score screen by mouse and by touch, and the plain messages of a browser
+// without WebAssembly and of a failed download.
+//   node browser_test.js URL OUT-DIR DESKTOP-APP
+// DESKTOP-APP is the desktop build's escape-trio: its headless run of The Study's walkthrough says
+// where each tap and drag lands. Screenshots and figures.txt go into OUT-DIR; the exit status is
+// 0 when every check passes.
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const {execFileSync} = require('child_process');
+const {chromium} = require('playwright-core');
 
-const [base, out] = process.argv.slice(2);
-if (!base || !out) {
-  console.error('usage: node browser_test.js URL OUT-DIR');
+const [base, out, desktopApp] = process.argv.slice(2);
+if (!base || !out || !desktopApp) {
+  console.error('usage: node browser_test.js URL OUT-DIR DESKTOP-APP');
   process.exit(2);
 }
-fs.mkdirSync(out, { recursive: true });
+fs.mkdirSync(out, {recursive: true});
 
 // The scripts played in the page, each to its "N passed, M failed" line.
-const kScripts = ['launcher.script', 'game1_walkthrough.script', 'game2_walkthrough.script',
-                  'game3_walkthrough.script'];
+const kScripts = [
+  'launcher.script', 'game1_walkthrough.script', 'game2_walkthrough.script',
+  'game3_walkthrough.script'
+];
 // Centres of the title's Play button and of the menu's cards, in stage coordinates (800 x 480).
 const kPlay = [400, 395];
-const kCards = { Game1: [155, 250], Game2: [400, 250], Game3: [645, 250] };
+const kCards = {
+  Game1: [155, 250],
+  Game2: [400, 250],
+  Game3: [645, 250]
+};
 // A game's own title has its Play button here; it leads into the first room.
 const kGamePlay = [400, 350];
 const kStage = [800, 480];
@@ -44,19 +54,17 @@ async function open(context, query) {
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push('page error: ' + e.message));
   await page.goto(base + query);
-  return { page, lines };
+  return {page, lines};
 }
 
 // Waits until the app has its first whole picture on the screen; the time since the page opened.
 async function titleShown(page) {
-  await page.waitForFunction(() => window.pageTimes && window.pageTimes.shown, null,
-                             { timeout: 30000 });
+  await page.waitForFunction(
+      () => window.pageTimes && window.pageTimes.shown, null, {timeout: 30000});
   return page.evaluate(() => window.pageTimes.shown);
 }
 
-async function shot(page, name) {
-  await page.screenshot({ path: path.join(out, name) });
-}
+async function shot(page, name) { await page.screenshot({path: path.join(out, name)}); }
 
 // Whether the picture changes from `before` within 15 s (a slow machine loads games slowly);
 // once it has, a moment more lets the stand-ins of pictures still being made be replaced.
@@ -73,7 +81,7 @@ async function differs(page, before) {
 }
 
 async function playScript(context, name) {
-  const { page, lines } = await open(context, '?script=' + name);
+  const {page, lines} = await open(context, '?script=' + name);
   const closing = /^(\d+) passed, (\d+) failed$/;
   let roomShot = false;
   const start = Date.now();
@@ -92,15 +100,15 @@ async function playScript(context, name) {
   const m = last && last.match(closing);
   check(m && Number(m[1]) > 0 && m[2] === '0', `${name} in the page: ${last || 'no closing line'}`);
   if (times.turns) {
-    figures.push(`${name}: ${times.turns} drawn turns, mean ${(times.turnTotal / times.turns)
-        .toFixed(2)} ms, longest ${times.turnMax.toFixed(1)} ms`);
+    figures.push(`${name}: ${times.turns} drawn turns, mean ${
+        (times.turnTotal / times.turns).toFixed(2)} ms, longest ${times.turnMax.toFixed(1)} ms`);
   }
   await page.close();
 }
 
 // From the title into each game's first room by clicks (or taps), with a screenshot of each.
 async function playByHand(context, prefix, press) {
-  const { page, lines } = await open(context, '');
+  const {page, lines} = await open(context, '');
   const shown = await titleShown(page);
   figures.push(`${prefix}: page open to title ${shown.toFixed(0)} ms`);
   await page.waitForTimeout(300);
@@ -127,20 +135,222 @@ async function playByHand(context, prefix, press) {
   await page.close();
 }
 
+// The Study's walkthrough as a person plays it: each tap and drag at its object's stage centre,
+// taken from a headless run of a copy of the script with a `print` before each of them. The
+// copy ends by waiting for the shell's ad break, to learn where its Continue button is.
+const kWalkthrough = path.join(__dirname, '..', 'scripts', 'app', 'game1_walkthrough.script');
+const kContinue = '@shell.pauseMclip.back_btn';
+// The ad break's pause screen is up by 41.7 s after the app's clock starts (the 40th tick, then
+// the wait clip's 48 frames); the clock starts before the title is first shown.
+const kBreakFrom = 39500;
+const kBreakUp = 42500;
+// The walkthrough's screenshot of the score screen, and its texts that depend on the play's time.
+const kScoreShot = 'game1_gover.png';
+// The walkthrough's screenshot just before it, which the score screen must not look like.
+const kDoorShot = 'game1_p27_open.png';
+const kVarying = ['score_txt', 'time_taken_txt'];
+
+// One line of `print`: the object's bounds on the stage and their centre, where a bar item is
+// headed (its `vx`), so that an item still sliding is aimed at where it comes to rest.
+function printedBounds(line) {
+  const m = line.match(/ bounds (\S+),(\S+) (\S+)x(\S+) x (\S+) /);
+  if (!m) return null;
+  const [bx, by, w, h, x] = m.slice(1, 6).map(Number);
+  const vx = line.match(/ vx (\S+)/);
+  const slide = vx ? Number(vx[1]) - x : 0;
+  return {rect: [bx, by, w, h], centre: [bx + slide + w / 2, by + h / 2]};
+}
+
+// The steps of the play by hand (each with its stage points and the script's time after it), the
+// Continue button's centre, the score screen's varying texts, and the headless run's folder.
+function handPlan() {
+  const lines = fs.readFileSync(kWalkthrough, 'utf8').split(/\r?\n/);
+  const copy = [];
+  const steps = [];
+  // What each print of the copy is for, in its order: [path, the object that keeps the answer].
+  const asked = [];
+  const ask = (p, into) => {
+    copy.push('print ' + p);
+    asked.push([p, into]);
+  };
+  const varying = [];
+  let continueAt = null;
+  let scoreBefore = -1;
+  for (const line of lines) {
+    const words = line.trim().split(/\s+/);
+    if (['tap', 'drag'].includes(words[0])) {
+      const step = {what: words[0], points: [], after: 0, frames: false};
+      words.slice(1).forEach((p) => ask(p, (c) => step.points.push(c.centre)));
+      steps.push(step);
+    } else if (['press', 'release', 'move', 'down', 'up', 'moveto', 'leave'].includes(words[0])) {
+      throw new Error('the hand play knows no ' + words[0] + ': ' + line);
+    } else if (steps.length && (words[0] === 'wait' || words[0] === 'frames')) {
+      const last = steps[steps.length - 1];
+      last.after +=
+          words[0] === 'wait' ? Number(words[1]) : Math.ceil(Number(words[1]) * 1000 / 30);
+      last.frames = last.frames || words[0] === 'frames';
+    }
+    copy.push(line);
+    // Where the score screen shows what depends on the time the play took.
+    if (line.trim() === 'screenshot ' + kScoreShot) {
+      scoreBefore = steps.length;
+      kVarying.forEach((p) => ask(p, (c) => varying.push(c.rect)));
+    }
+  }
+  copy.push('wait 15000');
+  ask(kContinue, (c) => { continueAt = c.centre; });
+  // The copy and its screenshots are kept beside the page's, to compare them by eye.
+  const dir = path.join(out, 'headless_game1');
+  fs.mkdirSync(dir, {recursive: true});
+  const file = path.join(dir, 'game1_hand.script');
+  fs.writeFileSync(file, copy.join('\n') + '\n');
+  const printed = execFileSync(desktopApp, ['--headless', '--script', file, '--screenshots', dir], {
+                    encoding: 'utf8'
+                  }).split('\n');
+  // The print lines come in the order of the copy, among the other lines of the run.
+  let at = 0;
+  for (const [p, into] of asked) {
+    while (at < printed.length && !printed[at].startsWith(p + ': ')) at++;
+    const c = at < printed.length ? printedBounds(printed[at++]) : null;
+    if (!c) throw new Error('the headless run gave no bounds of ' + p);
+    into(c);
+  }
+  if (scoreBefore < 0) throw new Error('the walkthrough has no screenshot ' + kScoreShot);
+  return {steps, continueAt, varying, scoreBefore, dir};
+}
+
+// Waits for `ms`, or for the ad break within it: its pause screen is put away with Continue.
+async function waitThroughBreak(page, ms, hand, brk, prefix) {
+  const now = await page.evaluate(() => performance.now());
+  const since = now - brk.shown;
+  if (!brk.done && since + ms >= kBreakFrom) {
+    await page.waitForTimeout(Math.max(0, kBreakUp - since));
+    const before = await page.screenshot();
+    await hand.tap(page, onPage(page, brk.continueAt));
+    check(await differs(page, before), `${prefix}: Continue puts the ad break's pause away`);
+    brk.done = true;
+    return;
+  }
+  await page.waitForTimeout(ms);
+}
+
+// The mean difference of two pictures of the stage (0 to 255 a channel), leaving out the
+// rectangles given in stage coordinates.
+async function pictureDistance(context, a, b, leaveOut) {
+  const page = await context.newPage();
+  const dist = await page.evaluate(async ([a, b, leaveOut]) => {
+    const pixels = async (png) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + png;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = 800;
+      c.height = 480;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, 800, 480);
+      return g.getImageData(0, 0, 800, 480).data;
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    let sum = 0;
+    let n = 0;
+    for (let y = 0; y < 480; y++) {
+      for (let x = 0; x < 800; x++) {
+        if (leaveOut.some(([lx, ly, w, h]) => x >= lx && x < lx + w && y >= ly && y < ly + h))
+          continue;
+        const i = (y * 800 + x) * 4;
+        sum +=
+            Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]);
+        n += 3;
+      }
+    }
+    return sum / n;
+  }, [a.toString('base64'), b.toString('base64'), leaveOut]);
+  await page.close();
+  return dist;
+}
+
+// A drag as the script does it: down at one point, 4 equal steps to the other, up there.
+const kDragSteps = 4;
+const between =
+    (a, b, i) => [a[0] + (b[0] - a[0]) * i / kDragSteps, a[1] + (b[1] - a[1]) * i / kDragSteps];
+const kMouse = {
+  tap: (page, [x, y]) => page.mouse.click(x, y),
+  drag: async (page, from, to) => {
+    await page.mouse.move(...from);
+    await page.mouse.down();
+    for (let i = 1; i <= kDragSteps; i++) await page.mouse.move(...between(from, to, i));
+    await page.mouse.up();
+  },
+};
+const kTouch = {
+  tap: (page, [x, y]) => page.touchscreen.tap(x, y),
+  // Playwright's touchscreen only taps: the drag goes through the browser's own touch input.
+  drag: async (page, from, to) => {
+    const cdp = await page.context().newCDPSession(page);
+    const touch = (type, at) =>
+        cdp.send('Input.dispatchTouchEvent', {type, touchPoints: at ? [{x: at[0], y: at[1]}] : []});
+    await touch('touchStart', from);
+    for (let i = 1; i <= kDragSteps; i++) await touch('touchMove', between(from, to, i));
+    await touch('touchEnd', null);
+    await cdp.detach();
+  },
+};
+
+// The Study from a fresh page's title to its score screen, every tap and drag by `hand`; the
+// score screen is checked against the headless run's, all but the score and the time taken.
+async function playStudyByHand(context, prefix, hand, plan) {
+  const started = Date.now();
+  const {page, lines} = await open(context, '');
+  const brk = {shown: await titleShown(page), continueAt: plan.continueAt, done: false};
+  await page.waitForTimeout(300);
+  for (const [i, s] of plan.steps.entries()) {
+    if (i === plan.scoreBefore) await scoreShown(context, page, prefix, plan);
+    const [from, to] = s.points.map((p) => onPage(page, p));
+    if (s.what === 'tap')
+      await hand.tap(page, from);
+    else
+      await hand.drag(page, from, to);
+    // The page runs in real time: the script's waits, with slack for the turns (input is locked
+    // while animations play) and for a game's load in one turn after a `frames`.
+    const pause = 120 + (s.after ? s.after + 300 : 0) + (s.frames ? 1000 : 0);
+    await waitThroughBreak(page, pause, hand, brk, prefix);
+  }
+  check(brk.done, `${prefix}: the play by hand went through the ad break`);
+  const errors = lines.filter((l) => /page error|escape-trio:/.test(l));
+  check(errors.length === 0, `${prefix}: no errors in the page (${errors.join('; ')})`);
+  figures.push(`${prefix}: The Study by hand, ${plan.steps.length} taps and drags, ${
+      ((Date.now() - started) / 1000).toFixed(1)} s`);
+  await page.close();
+}
+
+// Checks that the page shows the score screen, as the headless run does where its walkthrough
+// takes the score screen's screenshot, and keeps the page's.
+async function scoreShown(context, page, prefix, plan) {
+  const score = await page.screenshot({path: path.join(out, `${prefix}_game1_score.png`)});
+  const read = (name) => fs.readFileSync(path.join(plan.dir, name));
+  const toScore = await pictureDistance(context, score, read(kScoreShot), plan.varying);
+  const toDoor = await pictureDistance(context, score, read(kDoorShot), plan.varying);
+  check(
+      toScore < 6 && toScore * 4 < toDoor,
+      `${prefix}: The Study played by hand reaches its score screen (difference ${
+          toScore.toFixed(1)}, ${toDoor.toFixed(1)} from the open door)`);
+}
+
 async function plainMessages(browser) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+  const context = await browser.newContext({viewport: {width: 800, height: 480}});
   let page = await context.newPage();
   await page.addInitScript(() => { delete window.WebAssembly; });
   await page.goto(base);
   const noWasm = await page.textContent('#message');
-  check(/WebAssembly/.test(noWasm) && await page.isVisible('#message'),
-        'a browser without WebAssembly gets one plain message');
+  check(
+      /WebAssembly/.test(noWasm) && await page.isVisible('#message'),
+      'a browser without WebAssembly gets one plain message');
   await shot(page, 'no_webassembly.png');
   await page.close();
   page = await context.newPage();
   await page.route('**/escape-trio.data', (route) => route.abort());
   await page.goto(base);
-  await page.waitForSelector('#message button', { timeout: 10000 });
+  await page.waitForSelector('#message button', {timeout: 10000});
   const failed = await page.textContent('#message');
   check(/could not be downloaded/.test(failed), 'a failed download says so and offers to reload');
   await shot(page, 'download_failed.png');
@@ -150,20 +360,27 @@ async function plainMessages(browser) {
 (async () => {
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=no-user-gesture-required'],
+    args: [
+      '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--autoplay-policy=no-user-gesture-required'
+    ],
   });
   try {
-    const desktop = await browser.newContext({ viewport: { width: 960, height: 576 } });
+    const desktop = await browser.newContext({viewport: {width: 960, height: 576}});
     await playByHand(desktop, 'desktop', (page, [x, y]) => page.mouse.click(x, y));
+    const plan = handPlan();
+    await playStudyByHand(desktop, 'desktop', kMouse, plan);
     for (const name of kScripts) await playScript(desktop, name);
     await desktop.close();
     // A phone held sideways, touch only.
     const phone = await browser.newContext({
-      viewport: { width: 851, height: 393 }, deviceScaleFactor: 2.75, isMobile: true,
+      viewport: {width: 851, height: 393},
+      deviceScaleFactor: 2.75,
+      isMobile: true,
       hasTouch: true,
     });
     await playByHand(phone, 'phone', (page, [x, y]) => page.touchscreen.tap(x, y));
+    await playStudyByHand(phone, 'phone', kTouch, plan);
     await phone.close();
     await plainMessages(browser);
   } finally {
