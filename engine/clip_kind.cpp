@@ -82,15 +82,6 @@ void KindBinder::scene(const std::string& label) {
   if (!is_scene_(label)) fault_("'" + label + "' is no scene");
 }
 
-int KindBinder::frames() const {
-  return clip_.frames;
-}
-
-int KindBinder::finished_frame() const {
-  auto end = clip_.labels.find("end");
-  return end != clip_.labels.end() ? end->second : clip_.frames;
-}
-
 LastFrameWork offers(std::vector<std::string> items) {
   LastFrameWork w;
   w.offers = std::move(items);

@@ -41,10 +41,6 @@ class KindBinder {
   void scene(const std::string& label);
   // Any other fault of the data.
   void fault(const std::string& what) { fault_(what); }
-  // The clip's frame count and its finished frame: the one labelled "end", else the last.
-  int frames() const;
-  int finished_frame() const;
-  const ClipLayout& layout() const { return clip_; }
 
  private:
   const Var& store_;
