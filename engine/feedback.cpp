@@ -1,0 +1,98 @@
+#include "engine/feedback.h"
+
+#include <array>
+#include <memory>
+
+namespace engine::feedback {
+
+using runtime::DisplayObject;
+using runtime::Glow;
+using runtime::Millis;
+using runtime::Prop;
+
+namespace {
+
+// The shake: the turns it swings through, each reached in kSwing ms, back upright at the end.
+constexpr std::array<double, 5> kTurns = {-9, 7, -5, 3, 0};
+constexpr Millis kSwing = 60;
+// How faded an inert control is.
+constexpr double kInertAlpha = 0.5;
+
+// The glow an object rests in: its lit glow while it is lit, else none.
+std::optional<Glow> resting_glow(const DisplayObject& obj) {
+  if (obj.field("lit") != 0) return halo(kLitLight, 2.5);
+  return std::nullopt;
+}
+
+// One swing of the shake, then the next.
+void swing(const std::shared_ptr<DisplayObject>& obj, std::size_t turn) {
+  if (turn >= kTurns.size()) return;
+  std::weak_ptr<DisplayObject> weak = obj;
+  obj->runtime()
+      .tween(obj)
+      .to(Prop::Rotation, kTurns[turn])
+      .during(kSwing)
+      .via(runtime::Ease::Linear)
+      .then([weak, turn] {
+        if (auto o = weak.lock(); o && !o->destroyed()) swing(o, turn + 1);
+      })
+      .start();
+}
+
+}  // namespace
+
+Glow halo(runtime::Color colour, double strength) {
+  // An outer glow, soft and wide enough to read round a 50-unit item.
+  return Glow{colour, 1, 9, 9, strength, 2, false};
+}
+
+void glow_for(DisplayObject& obj, const Glow& glow, Millis ms) {
+  if (obj.destroyed()) return;
+  obj.set_glow(glow);
+  std::weak_ptr<DisplayObject> weak = obj.shared_from_this();
+  obj.runtime().delay(
+      ms,
+      [weak, glow] {
+        auto o = weak.lock();
+        // Something else set its glow meanwhile (a roll-over, another answer): that one stays.
+        if (o && o->glow() == glow) o->set_glow(resting_glow(*o));
+      },
+      obj.scope());
+}
+
+void pressed(DisplayObject& obj) {
+  glow_for(obj, halo(kPressLight, 3), kPressTime);
+}
+
+void accepted(DisplayObject& obj) {
+  glow_for(obj, halo(kYesLight, 3), kYesTime);
+}
+
+void refused(DisplayObject& obj) {
+  glow_for(obj, halo(kNoLight, 3), kNoTime);
+  shake(obj);
+}
+
+void shake(DisplayObject& obj) {
+  if (obj.destroyed()) return;
+  // A new turn of the object takes the rotation from any shake still running.
+  swing(obj.shared_from_this(), 0);
+}
+
+void stop_shake(DisplayObject& obj) {
+  if (obj.destroyed()) return;
+  obj.runtime().tween(obj.shared_from_this()).to(Prop::Rotation, 0).during(1).start();
+  obj.set_rotation(0);
+}
+
+void set_lit(DisplayObject& obj, bool lit) {
+  obj.set_field("lit", lit ? 1 : 0);
+  obj.set_glow(resting_glow(obj));
+}
+
+void set_inert(DisplayObject& obj, bool inert) {
+  obj.set_alpha(inert ? kInertAlpha : 1);
+  obj.set_hand_cursor(!inert);
+}
+
+}  // namespace engine::feedback

@@ -1,0 +1,48 @@
+// The answers the screen gives to what the player does: a pressed control lights for a moment, a
+// refused item shakes, what takes an item glows; a control that holds a state stays lit, and one
+// that takes no press looks inert. Only looks: no sound, no geometry (x, y and the bounds that
+// input and overlap tests use stay as they are), nothing a rule reads. Each answer belongs to the
+// object it is shown on and ends with it.
+#pragma once
+
+#include "runtime/runtime.h"
+
+namespace engine::feedback {
+
+// The colours of the answers.
+inline constexpr runtime::Color kPressLight = runtime::Color::rgb(0xfff4d6);
+inline constexpr runtime::Color kYesLight = runtime::Color::rgb(0xffe08a);
+inline constexpr runtime::Color kNoLight = runtime::Color::rgb(0xe0485c);
+inline constexpr runtime::Color kLitLight = runtime::Color::rgb(0xffd25e);
+
+// How long the short answers last.
+inline constexpr runtime::Millis kPressTime = 180;
+inline constexpr runtime::Millis kYesTime = 450;
+inline constexpr runtime::Millis kNoTime = 360;
+
+// A glow of one colour around an object's shape.
+runtime::Glow halo(runtime::Color colour, double strength = 2);
+
+// Shows `glow` on the object for `ms`, then gives back the glow it had before, unless something
+// else changed its glow meanwhile.
+void glow_for(runtime::DisplayObject& obj, const runtime::Glow& glow, runtime::Millis ms);
+
+// A pressed control: a short light.
+void pressed(runtime::DisplayObject& obj);
+// What took an item, or a piece put in its place: a short warm glow.
+void accepted(runtime::DisplayObject& obj);
+// A short "no": a red light and a shake.
+void refused(runtime::DisplayObject& obj);
+// A shake about the object's middle (a turn to and fro that ends where it began); a shake
+// already running is replaced.
+void shake(runtime::DisplayObject& obj);
+// Ends a shake at once, the object upright again.
+void stop_shake(runtime::DisplayObject& obj);
+
+// A control that holds a state: lit (a glow that stays) or out.
+// Its field `lit` says which (1 or 0), for scripts.
+void set_lit(runtime::DisplayObject& obj, bool lit);
+// A control that takes no press: faded and without the hand cursor; or live again.
+void set_inert(runtime::DisplayObject& obj, bool inert);
+
+}  // namespace engine::feedback
