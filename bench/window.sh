@@ -2,7 +2,7 @@
 # The app in its window against the floor, a bare SDL program that opens a window and draws one
 # picture, in one run under Xvfb (:81): exec to the first picture, peak memory on the title, CPU
 # while the title stands still, and peak memory after each game's walkthrough played in the
-# window; with the ratios to the floor.
+# window, CPU while each game's first room stands still; with the ratios to the floor.
 # Usage: bench/window.sh [BUILD_DIR] (a Release build; default build-bench). RENDERER picks the
 # app's --renderer (default auto).
 set -euo pipefail
@@ -45,6 +45,18 @@ bare_peak=$(field peak_mb <"$tmp/bare_idle")
 app_peak=$(field peak_mb <"$tmp/app_idle")
 echo "peak memory on the title: app $app_peak MB ($(field threads <"$tmp/app_idle") threads), bare $bare_peak MB, x$(ratio "$app_peak" "$bare_peak")"
 echo "idle CPU over 10 s on the title: app $(field idle_cpu_s <"$tmp/app_idle") s, bare $(field idle_cpu_s <"$tmp/bare_idle") s"
+
+# Each game's first room standing still (its clock ticking, its music playing): 4 s to settle,
+# then 10 s of idle CPU, median of 3.
+for game in 1 2 3; do
+  printf 'tap nextbtn\nwait 10\ntap b%s\nframes 1\nwait 10\ntap playbtn\nwait 30000\n' "$game" \
+    >"$tmp/still$game.script"
+  for _ in 1 2 3; do
+    (cd "$tmp" && "$watch" --settle 4000 --idle 10000 -- "$app" "${renderer[@]}" \
+      --script "$tmp/still$game.script" 2>/dev/null) >>"$tmp/still$game"
+  done
+  echo "idle CPU over 10 s in Game$game's first room: app $(field idle_cpu_s <"$tmp/still$game" | median) s"
+done
 
 # Each game's walkthrough in the window, at real speed, without its screenshots.
 for script in "$root"/tests/scripts/app/game*_walkthrough.script; do
