@@ -40,6 +40,7 @@ constexpr runtime::Millis kLanding = 501;  // landing, and the strip's follow-up
 constexpr runtime::Millis kCollectAfter = 50;
 constexpr double kEase = 0.2;  // share of the remaining distance the strip covers per frame
 constexpr double kArrowSpeed = 10;
+constexpr double kSettled = 0.01;  // how near its target the strip stops easing
 // The window's left edge in the strip's parent: a slot whose centre lies left of it, or right of
 // the last visible slot's far edge, is out of sight.
 constexpr double kWindowLeft = kSlot - kStripOrigin.x;
@@ -300,7 +301,10 @@ struct Inventory::State {
       if (vx <= -over * kSlot) vx = -over * kSlot;
       st->set_field("vx", vx);
     }
-    st->set_x(st->x() + (vx - st->x()) * kEase);
+    double x = st->x() + (vx - st->x()) * kEase;
+    // The last hundredth of a unit would take the ease a hundred frames more, each a redraw
+    // that shows nothing new.
+    st->set_x(std::abs(vx - x) < kSettled ? vx : x);
     show_counts(*st);
   }
 
