@@ -8,6 +8,7 @@ namespace engine::feedback {
 using runtime::DisplayObject;
 using runtime::Glow;
 using runtime::Millis;
+using runtime::ObjectPtr;
 using runtime::Prop;
 
 namespace {
@@ -17,6 +18,8 @@ constexpr std::array<double, 5> kTurns = {-9, 7, -5, 3, 0};
 constexpr Millis kSwing = 60;
 // How faded an inert control is.
 constexpr double kInertAlpha = 0.5;
+// The copy of a picture that carries the red light of `refused_keeping_glow`.
+constexpr const char* kNoLightName = "no_light";
 
 // The glow an object rests in: its lit glow while it is lit, else none.
 std::optional<Glow> resting_glow(const DisplayObject& obj) {
@@ -83,6 +86,32 @@ void stop_shake(DisplayObject& obj) {
   if (obj.destroyed()) return;
   obj.runtime().tween(obj.shared_from_this()).to(Prop::Rotation, 0).during(1).start();
   obj.set_rotation(0);
+}
+
+void refused_keeping_glow(DisplayObject& obj) {
+  if (obj.destroyed()) return;
+  shake(obj);
+  if (obj.paint().kind != runtime::Paint::Kind::Image) return;
+  if (ObjectPtr old = obj.find(kNoLightName)) old->destroy();
+  // The copy draws the same pixels as the object; only its glow shows.
+  auto light = obj.runtime().make<DisplayObject>(kNoLightName);
+  light->set_paint(obj.paint());
+  light->set_mouse_enabled(false);
+  light->set_glow(halo(kNoLight, 3));
+  obj.add_child_at(light, 0);
+  std::weak_ptr<DisplayObject> weak = light;
+  obj.runtime().delay(
+      kNoTime,
+      [weak] {
+        if (auto l = weak.lock(); l && !l->destroyed()) l->destroy();
+      },
+      obj.scope());
+}
+
+void stop_refused(DisplayObject& obj) {
+  if (obj.destroyed()) return;
+  stop_shake(obj);
+  if (ObjectPtr light = obj.find(kNoLightName)) light->destroy();
 }
 
 void set_lit(DisplayObject& obj, bool lit) {

@@ -38,6 +38,13 @@ void refused(runtime::DisplayObject& obj);
 void shake(runtime::DisplayObject& obj);
 // Ends a shake at once, the object upright again.
 void stop_shake(runtime::DisplayObject& obj);
+// The same short "no" for an object whose own glow is not to be touched (an item back in its
+// slot: its glow is its roll-over's): the red light shines round a copy of its picture laid just
+// over it (under its children), inside its bounds, while it shakes. Without a picture it only
+// shakes.
+void refused_keeping_glow(runtime::DisplayObject& obj);
+// Ends that answer at once: no shake, no red light.
+void stop_refused(runtime::DisplayObject& obj);
 
 // A control that holds a state: lit (a glow that stays) or out.
 // Its field `lit` says which (1 or 0), for scripts.

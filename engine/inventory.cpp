@@ -4,9 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "engine/content_error.h"
+#include "engine/feedback.h"
 #include "engine/game_package.h"
+#include "engine/pictures.h"
 #include "engine/play_context.h"
 
 namespace engine {
@@ -37,6 +40,18 @@ constexpr runtime::Millis kLanding = 501;  // landing, and the strip's follow-up
 constexpr runtime::Millis kCollectAfter = 50;
 constexpr double kEase = 0.2;  // share of the remaining distance the strip covers per frame
 constexpr double kArrowSpeed = 10;
+constexpr double kSettled = 0.01;  // how near its target the strip stops easing
+// The window's left edge in the strip's parent: a slot whose centre lies left of it, or right of
+// the last visible slot's far edge, is out of sight.
+constexpr double kWindowLeft = kSlot - kStripOrigin.x;
+// The counts of items out of sight: a pill on the inner top corner of each arrow.
+constexpr Point kLeftCount{80, 424};
+constexpr Point kRightCount{720, 424};
+constexpr double kCountWidth = 38;
+constexpr double kCountHeight = 24;
+constexpr double kCountText = 16;
+// The mark of an item that opens an examine view: in its bottom-left corner, this big in the bar.
+constexpr double kMarkSize = 20;
 
 // The piece number of `name` in the family `base` (1 to `count`), if it is one of its pieces.
 std::optional<int> piece_of(const std::string& name, const std::string& base, int count) {
@@ -71,6 +86,9 @@ struct BoundRule {
 struct Inventory::State {
   explicit State(PlayContext& g) : game(g) {
     const Var& var = g.var();
+    for (const ExamineView& view : g.def().examine_views) {
+      viewers.insert(view.items.begin(), view.items.end());
+    }
     for (const UseRule& r : g.def().rules) {
       BoundRule& b = rules[r.scene];
       if (b.rule != nullptr) continue;  // a scene's first rule is its rule
@@ -84,11 +102,16 @@ struct Inventory::State {
 
   PlayContext& game;
   std::map<std::string, BoundRule, std::less<>> rules;
+  // The items that open an examine view when pressed in the bar.
+  std::set<std::string, std::less<>> viewers;
   std::function<bool(DisplayObject&)> pick_up;
   std::function<void(Point)> stage_press;
   std::weak_ptr<DisplayObject> bar;    // `invMc`
   std::weak_ptr<DisplayObject> strip;  // `invMc1`, the child `mc` of `invMc`
-  std::vector<ObjectPtr> inv_arr;      // oldest first
+  // `Lcount` and `Rcount` of the bar, and the counts they show.
+  std::weak_ptr<runtime::TextField> counts[2];
+  int shown_counts[2] = {0, 0};
+  std::vector<ObjectPtr> inv_arr;  // oldest first
   std::vector<std::weak_ptr<DisplayObject>> flying;
   double speed = 0;
   bool moved = false;
@@ -125,6 +148,18 @@ struct Inventory::State {
       strip = st;
     }
     return st;
+  }
+  // `Lcount` (side 0) or `Rcount` (side 1) of the bar shown now.
+  std::shared_ptr<runtime::TextField> the_count(int side) {
+    std::shared_ptr<runtime::TextField> c = counts[side].lock();
+    if (!c || c->destroyed()) {
+      ObjectPtr b = the_bar();
+      c = b ? std::dynamic_pointer_cast<runtime::TextField>(
+                  b->find(side == 0 ? "Lcount" : "Rcount"))
+            : nullptr;
+      counts[side] = c;
+    }
+    return c;
   }
 
   // A one-shot delay that ends with the play and with this inventory.
@@ -208,6 +243,7 @@ struct Inventory::State {
     item->set_field("vy", 0);
     item->set_width(kItemSize);
     item->set_height(kItemSize);
+    if (viewers.count(item->name()) != 0) mark_viewer(*item);
     inv_arr.push_back(item);
     item->set_hand_cursor(true);
     DisplayObject* raw = item.get();
@@ -219,6 +255,20 @@ struct Inventory::State {
     });
     item->on(EventType::Press,
              [this, raw](Event& e) { press_fun(raw->shared_from_this(), e.stage_point); });
+  }
+
+  // The mark of an item that opens an examine view, in its bottom-left corner and inside its
+  // bounds, so that its size, its overlap with targets and its centre stay as they are.
+  void mark_viewer(DisplayObject& item) {
+    if (item.find("examine_mark")) return;
+    runtime::Rect r = item.content_bounds();
+    double w = kMarkSize / std::abs(item.scale_x());
+    double h = kMarkSize / std::abs(item.scale_y());
+    auto mark = rt().make<DisplayObject>("examine_mark");
+    mark->set_paint(runtime::Paint::picture(game.package().engine_art + "examine_mark.svg",
+                                            {r.x, r.y + r.h - h, w, h}));
+    mark->set_mouse_enabled(false);
+    item.add_child(mark);
   }
 
   // ---- Scrolling ----
@@ -251,7 +301,31 @@ struct Inventory::State {
       if (vx <= -over * kSlot) vx = -over * kSlot;
       st->set_field("vx", vx);
     }
-    st->set_x(st->x() + (vx - st->x()) * kEase);
+    double x = st->x() + (vx - st->x()) * kEase;
+    // The last hundredth of a unit would take the ease a hundred frames more, each a redraw
+    // that shows nothing new.
+    st->set_x(std::abs(vx - x) < kSettled ? vx : x);
+    show_counts(*st);
+  }
+
+  // How many items lie out of sight on each side of the strip's window as it shows now; the
+  // pills change only when a count does.
+  void show_counts(const DisplayObject& st) {
+    int hidden[2] = {0, 0};
+    double right = kWindowLeft + kSlot * visible_slots();
+    for (const ObjectPtr& item : inv_arr) {
+      double at = st.x() + item->field("vx");
+      if (at < kWindowLeft) ++hidden[0];
+      if (at > right) ++hidden[1];
+    }
+    for (int side = 0; side < 2; ++side) {
+      if (hidden[side] == shown_counts[side]) continue;
+      shown_counts[side] = hidden[side];
+      if (auto c = the_count(side)) {
+        c->set_text("+" + std::to_string(hidden[side]));
+        c->set_visible(hidden[side] > 0);
+      }
+    }
   }
 
   // ---- Removing ----
@@ -291,6 +365,8 @@ struct Inventory::State {
     ObjectPtr b = the_bar();
     if (!b) return;
     game.playSound("catch");
+    // A "no" still showing ends: the item is upright and plain under the finger.
+    feedback::stop_refused(*item);
     cur_mc = item;
     b->add_child(item);
     item->set_position(b->stage_to_local(pointer));
@@ -327,6 +403,12 @@ struct Inventory::State {
       re_arrange_fun(item);
     } else {
       game.playSound("dropfail");
+      // Only an item let go over the scene says "not here"; one let go on the bar (a tap, or
+      // brought back) was put away, and an examined one is hidden in its slot. Back in its slot
+      // its own glow is its roll-over's, which it lost on the way.
+      if (item->visible() && rt().stage().pointer().y < kBarTop) {
+        feedback::refused_keeping_glow(*item);
+      }
     }
     draged = false;
     temp_mc.reset();
@@ -364,10 +446,15 @@ struct Inventory::State {
     var.set_flag(bound.pieces[piece].second, true);
     if (rule.kind == UseRule::Kind::Single) {
       target->goto_and_play(2);
+      feedback::accepted(*target);
       return true;
     }
-    // The piece shows in place at once; the target plays on the last one.
-    if (ObjectPtr placed = target->find(name)) placed->set_visible(true);
+    // The piece shows in place at once, with a warm glow; the target plays on the last one.
+    if (ObjectPtr placed = target->find(name)) {
+      placed->set_visible(true);
+      feedback::accepted(*placed);
+    }
+    feedback::accepted(*target);
     int placed_count = 0;
     if (rule.kind == UseRule::Kind::CountedSet) {
       var.set_number(bound.counter, var.number(bound.counter) + 1);
@@ -426,6 +513,13 @@ ObjectPtr Inventory::make_bar() {
   };
   arrow("Lbtn", "inv_arrow_left.svg", kLeftArrow);
   arrow("Rbtn", "inv_arrow_right.svg", kRightArrow);
+  // Over the arrows, how many items lie beyond each end of the window; hidden while none do.
+  for (auto [name, at] : {std::pair{"Lcount", kLeftCount}, std::pair{"Rcount", kRightCount}}) {
+    auto count = note_panel(rt, name, kCountWidth, kCountHeight, kCountText, true, "+0");
+    count->set_position(at);
+    count->set_visible(false);
+    bar->add_child(count);
+  }
   s_->bar = bar;
   s_->strip = strip;
   return bar;
@@ -449,6 +543,10 @@ void Inventory::reset() {
   s_->offers.clear();
   s_->strip.reset();
   s_->the_strip();
+  for (int side = 0; side < 2; ++side) {
+    s_->counts[side].reset();
+    s_->shown_counts[side] = 0;
+  }
 }
 
 // The strip at its start, the arrows wired and the four stage handlers of the play.

@@ -25,7 +25,8 @@ class Inventory {
   // What any press on the stage does while a play runs (the tap effect).
   void on_stage_press(std::function<void(runtime::Point)> fn);
 
-  // The bar `invMc` (at the origin, unscaled) with its arrows `Lbtn`, `Rbtn` and its strip `mc`,
+  // The bar `invMc` (at the origin, unscaled) with its arrows `Lbtn`, `Rbtn`, its strip `mc` and
+  // the counts `Lcount`, `Rcount` of the items out of sight beyond each end ("+2", hidden at 0),
   // as the playing scenes show it.
   runtime::ObjectPtr make_bar();
   // "init": prepares the roll-over glow, then resets the play state (not scrolling, nothing held,

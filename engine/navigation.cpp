@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <set>
 
 #include "engine/content_error.h"
 #include "engine/game_package.h"
@@ -28,6 +29,16 @@ int number_after(std::string_view name, std::string_view prefix) {
   auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
   return ec == std::errc() && end == rest.data() + rest.size() && n > 0 ? n : 0;
 }
+
+// The cue the first examine view that takes an item shows in a play: where it sits (clear of the
+// home button, the clock and options, and every view's close button), what it says and how long it
+// stays.
+constexpr runtime::Point kCueAt{335, 30};
+constexpr double kCueWidth = 480;
+constexpr double kCueHeight = 40;
+constexpr double kCueText = 18;
+constexpr const char* kCueWords = "Drag items from the bar onto what you see here";
+constexpr runtime::Millis kCueTime = 5000;
 
 // Shows or hides a control that may not be there (outside the playing scenes).
 void set_shown(const ObjectPtr& obj, bool shown) {
@@ -60,17 +71,25 @@ struct Navigator::State {
       }
     }
     cframe = var.ref<std::string>(Var::kCframe);
+    for (const UseRule& r : g.def().rules) scenes_with_rules.insert(r.scene);
   }
 
   PlayContext& game;
   std::map<int, std::vector<ShownBy>> shown_by;
   std::map<int, std::vector<FlagRef>> entry_flags;
   TextRef cframe;
+  // The scenes where an item can be used: only an examine view among them shows the cue.
+  std::set<std::string, std::less<>> scenes_with_rules;
   std::function<void(runtime::DisplayObject&)> offer;
   std::function<void(const std::string&)> remove;
   ObjectPtr back_btn;
   ObjectPtr left_btn;
   ObjectPtr right_btn;
+  // `drop_cue`, whether this play has shown it, and what takes it down.
+  ObjectPtr cue;
+  bool cue_shown = false;
+  ResourceId cue_time = 0;
+  ResourceId cue_press = 0;
   // `bg1Array` to `bg3Array`; element 0 of each is an empty placeholder.
   std::vector<int> back[3];
   // `zomMc`: the item being examined.
@@ -127,6 +146,38 @@ struct Navigator::State {
     zom.reset();
     const std::string back_to = var.text(cframe);
     if (!back_to.empty()) game.go(back_to);
+  }
+
+  // The cue of the play's first examine view that takes an item: it goes after a while or on the
+  // next press.
+  void show_cue(const std::string& view) {
+    if (cue_shown || !cue || scenes_with_rules.count(view) == 0) return;
+    cue_shown = true;
+    cue->set_visible(true);
+    Runtime& rt = game.runtime();
+    runtime::ScopeId play = game.play_scope();
+    cue_time = rt.delay(
+        kCueTime, [this] { hide_cue(); }, play);
+    // The press that opened the view is still on its way up to the stage: that one stays.
+    bool opening_press = rt.stage().pointer_down_now();
+    cue_press = rt.stage().on(
+        EventType::Press,
+        [this, opening_press](runtime::Event&) mutable {
+          if (opening_press) {
+            opening_press = false;
+            return;
+          }
+          hide_cue();
+        },
+        play);
+  }
+  void hide_cue() {
+    if (cue) cue->set_visible(false);
+    Runtime& rt = game.runtime();
+    rt.scheduler().cancel(cue_time);
+    rt.events().cancel(cue_press);
+    cue_time = 0;
+    cue_press = 0;
   }
 
   // A room's entry: its arrows, its hotspots, its taken pictures hidden, its extras.
@@ -215,6 +266,7 @@ struct Navigator::State {
     set_shown(left_btn, false);
     set_shown(right_btn, false);
     set_shown(back_btn, false);
+    show_cue(label);
     ObjectPtr close = game.stage_root().find("closebtn");
     if (!close) {
       content_error(game.def().name + ": examine view " + label + " has no 'closebtn'");
@@ -245,7 +297,10 @@ struct Navigator::State {
 
 Navigator::Navigator(PlayContext& game) : game_(game), s_(std::make_unique<State>(game)) {}
 
-Navigator::~Navigator() = default;
+// The cue's wait and its press handler on the stage must not outlive the navigator.
+Navigator::~Navigator() {
+  s_->hide_cue();
+}
 
 void Navigator::on_offer(std::function<void(runtime::DisplayObject& item)> fn) {
   s_->offer = std::move(fn);
@@ -266,7 +321,13 @@ std::vector<std::function<ObjectPtr(Runtime&)>> Navigator::controls() {
   };
   return {control(&State::back_btn, "back_btn", "btn_back.svg", {8, 340, 64, 64}),
           control(&State::left_btn, "left_btn", "btn_left.svg", {0, 190, 48, 96}),
-          control(&State::right_btn, "right_btn", "btn_right.svg", {752, 190, 48, 96})};
+          control(&State::right_btn, "right_btn", "btn_right.svg", {752, 190, 48, 96}),
+          [s](Runtime& rt) -> ObjectPtr {
+            s->cue = note_panel(rt, "drop_cue", kCueWidth, kCueHeight, kCueText, false, kCueWords);
+            s->cue->set_position(kCueAt);
+            s->cue->set_visible(false);
+            return s->cue;
+          }};
 }
 
 void Navigator::build_back_lists() {
@@ -281,6 +342,8 @@ void Navigator::hide_controls() {
   set_shown(s_->back_btn, false);
   set_shown(s_->left_btn, false);
   set_shown(s_->right_btn, false);
+  set_shown(s_->cue, false);
+  s_->cue_shown = false;
 }
 
 void Navigator::wire_controls() {

@@ -22,11 +22,13 @@ class Navigator {
   void on_offer(std::function<void(runtime::DisplayObject& item)> fn);
   void on_remove(std::function<void(const std::string& name)> fn);
 
-  // What makes `back_btn`, `left_btn` and `right_btn`, as the playing scenes show them.
+  // What makes `back_btn`, `left_btn`, `right_btn` and the examine views' cue `drop_cue` (a
+  // line over the top of the stage that takes no input), as the playing scenes show them.
   std::vector<std::function<runtime::ObjectPtr(runtime::Runtime&)>> controls();
   // A new play: the back lists `bg1Array` to `bg3Array`, built anew.
   void build_back_lists();
-  // A new play: hides `back_btn`, `left_btn` and `right_btn`.
+  // A new play: hides `back_btn`, `left_btn`, `right_btn` and the cue `drop_cue`, which the
+  // play's first examine view that takes an item shows again.
   void hide_controls();
   // A new play: subscribes the clicks of `back_btn`, `right_btn` and `left_btn`.
   void wire_controls();

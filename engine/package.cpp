@@ -17,13 +17,13 @@ namespace {
 
 // The pictures of the shared look; a package's own look/ folder replaces them all.
 const char* const kLookArt[] = {
-    "btn_again.svg",       "btn_back.svg",        "btn_close.svg",           "btn_left.svg",
-    "btn_more.svg",        "btn_next.svg",        "btn_options.svg",         "btn_pause.svg",
-    "btn_play.svg",        "btn_resume.svg",      "btn_right.svg",           "btn_sound_off.svg",
-    "btn_sound_on.svg",    "btn_text.svg",        "fade_cover.svg",          "inv_arrow_left.svg",
-    "inv_arrow_right.svg", "inv_bar.svg",         "inv_bar_4.svg",           "options_panel.svg",
-    "pause_cover.svg",     "screen_gameover.svg", "screen_instructions.svg", "screen_title.svg",
-    "scroll_thumb.svg",    "tap_ring.svg",        "walk_panel.svg"};
+    "btn_again.svg",      "btn_back.svg",        "btn_close.svg",       "btn_left.svg",
+    "btn_more.svg",       "btn_next.svg",        "btn_options.svg",     "btn_pause.svg",
+    "btn_play.svg",       "btn_resume.svg",      "btn_right.svg",       "btn_sound_off.svg",
+    "btn_sound_on.svg",   "btn_text.svg",        "examine_mark.svg",    "fade_cover.svg",
+    "inv_arrow_left.svg", "inv_arrow_right.svg", "inv_bar.svg",         "inv_bar_4.svg",
+    "options_panel.svg",  "pause_cover.svg",     "screen_gameover.svg", "screen_instructions.svg",
+    "screen_title.svg",   "scroll_thumb.svg",    "tap_ring.svg",        "walk_panel.svg"};
 
 // The folder of the look a package shows: its own look/ when it has one, else the shared one;
 // empty with `error` set when a picture of it is missing.

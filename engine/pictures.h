@@ -16,4 +16,10 @@ runtime::Rect centred(double w, double h);
 runtime::ObjectPtr centred_picture(runtime::Runtime& rt, const std::string& name,
                                    const std::string& path, runtime::Rect r, bool input);
 
+// A line of light text (bold or not) on a dark rounded panel of `w` x `h`, centred on the origin,
+// which takes no input: the engine's small notes over a scene (the bar's counts, a cue).
+std::shared_ptr<runtime::TextField> note_panel(runtime::Runtime& rt, const std::string& name,
+                                               double w, double h, double size, bool bold,
+                                               const std::string& text);
+
 }  // namespace engine

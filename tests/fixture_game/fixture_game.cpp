@@ -75,6 +75,8 @@ engine::GameDefinition fixture_game() {
                engine::ends_game());
   d.add_target(engine::flagged_rule("p6", "box1", "gem", 2), engine::lock_to(11),
                engine::offers({"key1"}));
+  // The red coin seen large takes the amber one, which then lies on it; nothing needs it.
+  d.add_target(engine::single_rule("p8", "big", "coin2"), {}, {});
   // The little violet dial: its digit turns one step a press, and on 3, with the note read, its
   // tray opens on gem2.
   engine::DialSpec dial;

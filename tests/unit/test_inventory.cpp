@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/feedback.h"
 #include "engine/game_root.h"
 #include "engine/inventory.h"
 #include "engine/kinds.h"
@@ -464,6 +465,144 @@ TEST_F(InventoryTest, PressingABarItemWhileAnotherIsHeldDoesNothing) {
   EXPECT_EQ(sounds(), std::vector<std::string>{"dropfail"});
   EXPECT_EQ(key->x(), 200);
   EXPECT_EQ(gem->x(), 100);
+}
+
+TEST_F(InventoryTest, OnlyADropOverTheSceneShakesRedAndItEndsUprightWhereItWas) {
+  // Whether the item answers "no" after each way of letting it go; scripts read its x, y and vx
+  // right after a miss, so the shake turns it about its middle and moves nothing.
+  enum class Way { OverTheScene, Tap, BackOntoTheBar, LeftTheStage, Examined };
+  struct Case {
+    const char* name;
+    Way way;
+    bool shakes;
+  } cases[] = {
+      {"let go over the scene", Way::OverTheScene, true},
+      {"a tap in its slot", Way::Tap, false},
+      {"dragged off and let go back on the bar", Way::BackOntoTheBar, false},
+      {"the pointer left the stage", Way::LeftTheStage, false},
+      {"examined, so hidden in its slot", Way::Examined, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    collect(std::vector<std::string>{"key1", "coin1"});
+    const std::string name = c.way == Way::Examined ? "coin1" : "key1";
+    ObjectPtr item = obj("invMc.mc." + name);
+    const Point slot{item->x(), item->y()};
+    const double vx = item->field("vx");
+    const Point from = centre("invMc.mc." + name);
+    rt.stage().pointer_down(from);
+    rt.stage().pointer_move({400, 200});
+    switch (c.way) {
+      case Way::OverTheScene:
+      case Way::Examined:
+        rt.stage().pointer_up({400, 200});
+        break;
+      case Way::Tap:
+        rt.stage().pointer_move(from);
+        rt.stage().pointer_up(from);
+        break;
+      case Way::BackOntoTheBar:
+        rt.stage().pointer_move({from.x + 60, from.y + 10});
+        rt.stage().pointer_up({from.x + 60, from.y + 10});
+        break;
+      case Way::LeftTheStage:
+        rt.stage().pointer_leave();
+        break;
+    }
+    ASSERT_EQ(item->parent(), strip().get());
+    EXPECT_EQ(item->x(), slot.x);
+    EXPECT_EQ(item->y(), slot.y);
+    EXPECT_EQ(item->field("vx"), vx);
+    rt.step_frames(2);
+    EXPECT_EQ(item->rotation() != 0, c.shakes);
+    EXPECT_EQ(item->find("no_light") != nullptr, c.shakes);
+    EXPECT_EQ(item->x(), slot.x);
+    EXPECT_EQ(item->stage_bounds().centre(), from);  // it turns about its middle
+    rt.advance(feedback::kNoTime + 100);
+    EXPECT_EQ(item->rotation(), 0);
+    EXPECT_EQ(item->find("no_light"), nullptr);
+    EXPECT_EQ(item->x(), slot.x);
+    EXPECT_EQ(item->y(), slot.y);
+    EXPECT_FALSE(item->glow().has_value());
+  }
+}
+
+TEST_F(InventoryTest, APressOnAShakingItemEndsItsNoBeforeTheDrag) {
+  collect(2);
+  ObjectPtr key = obj("invMc.mc.key1");
+  Point from = centre("invMc.mc.key1");
+  drag("key1", {400, 200});
+  rt.step_frames(1);
+  ASSERT_NE(key->rotation(), 0);
+  rt.stage().pointer_down(from);
+  EXPECT_EQ(key->rotation(), 0);
+  EXPECT_EQ(key->find("no_light"), nullptr);
+  // Held, it stays upright while the shake's time runs out.
+  rt.stage().pointer_move({300, 250});
+  for (int i = 0; i < 12; ++i) {
+    rt.step_frames(1);
+    EXPECT_EQ(key->rotation(), 0) << i;
+  }
+  EXPECT_EQ(key->local_to_stage({0, 0}), (Point{300, 250}));
+}
+
+TEST_F(InventoryTest, WhatTakesAnItemGlowsWarmForAMoment) {
+  // A single rule's target as it starts to play; a set's piece as it shows in place, and its
+  // target.
+  struct Case {
+    const char* scene;
+    const char* item;
+    std::vector<std::string> glowing;
+  } cases[] = {
+      {"p2", "key1", {"door"}},
+      {"p3", "gem2", {"chest", "chest.gem2"}},
+      {"p4", "star1", {"altar", "altar.star1"}},
+  };
+  const runtime::Glow warm = feedback::halo(feedback::kYesLight, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    start();
+    collect(std::vector<std::string>{c.item});
+    root->go(c.scene);
+    drag(c.item, obj(c.glowing[0])->stage_bounds().centre());
+    ASSERT_EQ(sounds(), (std::vector<std::string>{"catch", "drop"}));
+    for (const std::string& path : c.glowing) EXPECT_EQ(obj(path)->glow(), warm) << path;
+    rt.advance(feedback::kYesTime);
+    for (const std::string& path : c.glowing) EXPECT_FALSE(obj(path)->glow()) << path;
+  }
+}
+
+TEST_F(InventoryTest, AnItemThatOpensAViewWearsAMarkInsideItsBounds) {
+  collect(std::vector<std::string>{"key1", "coin1"});
+  ObjectPtr coin = obj("invMc.mc.coin1");
+  ObjectPtr key = obj("invMc.mc.key1");
+  EXPECT_EQ(key->find("examine_mark"), nullptr);
+  ObjectPtr mark = coin->find("examine_mark");
+  ASSERT_TRUE(mark);
+  // Its bounds, so its overlap with targets and the point a tap aims at, are an unmarked item's.
+  EXPECT_EQ(coin->stage_bounds(), (runtime::Rect{125, 420, 50, 50}));
+  EXPECT_EQ(key->stage_bounds(), (runtime::Rect{225, 420, 50, 50}));
+  runtime::Rect m = mark->stage_bounds();
+  EXPECT_NEAR(m.x, 125, 1e-9);
+  EXPECT_NEAR(m.y + m.h, 470, 1e-9);
+  EXPECT_NEAR(m.w, 20, 1e-9);
+  // A press on the mark is a press on the coin.
+  EXPECT_EQ(rt.stage().hit_test(m.centre()), coin);
+}
+
+TEST_F(InventoryTest, AStillBarWithItsCountsShowingChangesNothingFrameAfterFrame) {
+  collect(kVisible + 2);
+  hover("Lbtn", 10);   // a slot along: an item out of sight on each side
+  rt.step_frames(60);  // two seconds: the strip has eased all the way
+  ASSERT_TRUE(obj("invMc.Lcount")->visible());
+  ASSERT_TRUE(obj("invMc.Rcount")->visible());
+  // Between two ticks of the clock (the play began at 0 ms) nothing the bar does each frame
+  // touches the picture.
+  rt.advance(1000 - rt.now() % 1000 + 10);
+  std::uint64_t before = rt.changes();
+  rt.step_frames(20);
+  EXPECT_EQ(rt.changes(), before);
 }
 
 TEST_F(InventoryTest, GameOverEmptiesTheBarEvenOfAnItemInFlight) {
