@@ -23,7 +23,8 @@ const char* const kLookArt[] = {
     "btn_sound_on.svg",    "btn_text.svg",        "fade_cover.svg",          "inv_arrow_left.svg",
     "inv_arrow_right.svg", "inv_bar.svg",         "inv_bar_4.svg",           "options_panel.svg",
     "pause_cover.svg",     "screen_gameover.svg", "screen_instructions.svg", "screen_title.svg",
-    "scroll_thumb.svg",    "tap_ring.svg",        "walk_panel.svg"};
+    "scroll_thumb.svg",    "tap_ring.svg",        "walk_panel.svg",          "howto_look.svg",
+    "howto_take.svg",      "howto_drag.svg",      "howto_family.svg"};
 
 // The folder of the look a package shows: its own look/ when it has one, else the shared one;
 // empty with `error` set when a picture of it is missing.

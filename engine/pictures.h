@@ -16,4 +16,11 @@ runtime::Rect centred(double w, double h);
 runtime::ObjectPtr centred_picture(runtime::Runtime& rt, const std::string& name,
                                    const std::string& path, runtime::Rect r, bool input);
 
+// A text laid out in `r` (in its parent's space), its origin at the middle of `r`; presses go
+// through it.
+std::shared_ptr<runtime::TextField> centred_text(runtime::Runtime& rt, const std::string& name,
+                                                 runtime::Rect r, double size, bool bold,
+                                                 runtime::Color colour, const std::string& value,
+                                                 runtime::Align align = runtime::Align::Centre);
+
 }  // namespace engine
