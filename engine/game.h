@@ -132,6 +132,10 @@ struct Theme {
   std::string instructions;  // the text of the instructions screen
   // The title screen's picture in the package, in place of the shared one (empty: shared).
   std::string title_art;
+  // The title screen's panels (the how-to and the colour legend): their fill and their rim, in
+  // the colours of the title picture's name plate. The panels' words are in `ink`.
+  runtime::Color panel = runtime::Color::rgb(0x141a26);
+  runtime::Color trim = runtime::Color::rgb(0xc8954a);
 };
 
 struct GameDefinition {

@@ -7,6 +7,7 @@
 #include "engine/inventory.h"
 #include "engine/navigation.h"
 #include "engine/pictures.h"
+#include "engine/title.h"
 
 namespace engine {
 
@@ -41,27 +42,13 @@ int scene_count(const GameDefinition& def) {
   return def.scenes.empty() ? 0 : def.scenes.rbegin()->first;
 }
 
-std::shared_ptr<runtime::TextField> text(Runtime& rt, const std::string& name, Rect r, double size,
-                                         bool bold, Color colour, const std::string& value,
-                                         runtime::Align align = runtime::Align::Centre) {
-  runtime::TextStyle style;
-  style.size = size;
-  style.bold = bold;
-  style.color = colour;
-  style.align = align;
-  auto t = rt.make<runtime::TextField>(name, Rect{-r.w / 2, -r.h / 2, r.w, r.h}, style);
-  t->set_position({r.x + r.w / 2, r.y + r.h / 2});
-  t->set_text(value);
-  t->set_mouse_enabled(false);
-  return t;
-}
-
 // A button: its picture with its word in the given part of it.
 ObjectPtr button(Runtime& rt, const std::string& name, const std::string& path, Rect r,
                  const std::string& word, Color colour, double text_left = 0) {
   auto b = centred_picture(rt, name, path, r, true);
   double w = r.w - text_left;
-  b->add_child(text(rt, name + "_txt", {-r.w / 2 + text_left, -18, w, 36}, 24, true, colour, word));
+  b->add_child(
+      centred_text(rt, name + "_txt", {-r.w / 2 + text_left, -18, w, 36}, 24, true, colour, word));
   return b;
 }
 
@@ -163,8 +150,10 @@ void GameRoot::build() {
     return centred_picture(rt, "title_bg", title_art, kTitleRect, false);
   }));
   place(runtime::frames(1, 1, [theme](Runtime& rt) {
-    return text(rt, "title_txt", {60, 80, 680, 100}, 56, true, theme.ink, theme.title);
+    return centred_text(rt, "title_txt", kTitleNameRect, 46, true, theme.ink, theme.title);
   }));
+  place(runtime::frames(1, 1, [theme, art](Runtime& rt) { return make_how_to(rt, theme, art); }));
+  place(runtime::frames(1, 1, [theme](Runtime& rt) { return make_legend(rt, theme); }));
   place(runtime::frames(1, 1, [art](Runtime& rt) {
     return button(rt, "playbtn", art + "btn_play.svg", kPlayRect, "Play", kDarkInk);
   }));
@@ -177,12 +166,12 @@ void GameRoot::build() {
                            false);
   }));
   place(runtime::frames(2, 2, [](Runtime& rt) {
-    return text(rt, "instructions_title_txt", {120, 84, 560, 44}, 30, true, kDarkInk,
-                "How to play");
+    return centred_text(rt, "instructions_title_txt", {120, 84, 560, 44}, 30, true, kDarkInk,
+                        "How to play");
   }));
   place(runtime::frames(2, 2, [theme](Runtime& rt) {
-    return text(rt, "instructions_txt", {130, 140, 540, 210}, 20, false, kDarkInk,
-                theme.instructions, runtime::Align::Left);
+    return centred_text(rt, "instructions_txt", {130, 140, 540, 210}, 20, false, kDarkInk,
+                        theme.instructions, runtime::Align::Left);
   }));
   place(runtime::frames(2, 2, [art](Runtime& rt) {
     return button(rt, "nextbtn", art + "btn_next.svg", {290, 378, 220, 70}, "Next", kDarkInk);
@@ -196,7 +185,8 @@ void GameRoot::build() {
                                          Color{239, 226, 198, 255}, 2, 12));
     clock->set_position({666, 36});
     clock->set_mouse_enabled(false);
-    auto time = text(rt, "time_txt", {-60, -18, 120, 36}, 24, true, theme.ink, clock_text(0));
+    auto time =
+        centred_text(rt, "time_txt", {-60, -18, 120, 36}, 24, true, theme.ink, clock_text(0));
     time_txt_ = time;
     clock->add_child(time);
     return clock;
@@ -209,19 +199,20 @@ void GameRoot::build() {
     return centred_picture(rt, "gover_bg", art + "screen_gameover.svg", {0, 0, 800, 480}, false);
   }));
   place(runtime::frames(gover_frame(), gover_frame(), [theme](Runtime& rt) {
-    return text(rt, "gover_txt", {100, 66, 600, 70}, 44, true, theme.ink, "You escaped!");
+    return centred_text(rt, "gover_txt", {100, 66, 600, 70}, 44, true, theme.ink, "You escaped!");
   }));
   place(runtime::frames(gover_frame(), gover_frame(), [](Runtime& rt) {
-    return text(rt, "score_label_txt", {250, 182, 300, 30}, 20, false, kDarkInk, "Your score");
+    return centred_text(rt, "score_label_txt", {250, 182, 300, 30}, 20, false, kDarkInk,
+                        "Your score");
   }));
   place(runtime::frames(gover_frame(), gover_frame(), [this](Runtime& rt) {
-    auto score = text(rt, "score_txt", {250, 214, 300, 64}, 48, true, kDarkInk, "");
+    auto score = centred_text(rt, "score_txt", {250, 214, 300, 64}, 48, true, kDarkInk, "");
     score_txt_ = score;
     return score;
   }));
   // Under the score, the time it was made in, as the clock showed it.
   place(runtime::frames(gover_frame(), gover_frame(), [this, theme](Runtime& rt) {
-    auto time = text(rt, "time_taken_txt", {200, 292, 400, 36}, 24, true, theme.ink, "");
+    auto time = centred_text(rt, "time_taken_txt", {200, 292, 400, 36}, 24, true, theme.ink, "");
     time_taken_txt_ = time;
     return time;
   }));
@@ -477,9 +468,12 @@ void GameRoot::play_again() {
 }
 
 std::vector<runtime::ArtUse> GameRoot::title_art(const GamePackage& package) {
-  return {{title_picture(package), kTitleRect.w, kTitleRect.h},
-          {package.engine_art + "btn_play.svg", kPlayRect.w, kPlayRect.h},
-          {package.engine_art + "btn_more.svg", kMoreRect.w, kMoreRect.h}};
+  std::vector<runtime::ArtUse> uses = {
+      {title_picture(package), kTitleRect.w, kTitleRect.h},
+      {package.engine_art + "btn_play.svg", kPlayRect.w, kPlayRect.h},
+      {package.engine_art + "btn_more.svg", kMoreRect.w, kMoreRect.h}};
+  for (runtime::ArtUse& use : how_to_art(package.engine_art)) uses.push_back(std::move(use));
+  return uses;
 }
 
 }  // namespace engine

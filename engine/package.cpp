@@ -21,6 +21,7 @@ const char* const kLookArt[] = {
     "btn_more.svg",       "btn_next.svg",        "btn_options.svg",     "btn_pause.svg",
     "btn_play.svg",       "btn_resume.svg",      "btn_right.svg",       "btn_sound_off.svg",
     "btn_sound_on.svg",   "btn_text.svg",        "examine_mark.svg",    "fade_cover.svg",
+    "howto_drag.svg",     "howto_family.svg",    "howto_look.svg",      "howto_take.svg",
     "inv_arrow_left.svg", "inv_arrow_right.svg", "inv_bar.svg",         "inv_bar_4.svg",
     "options_panel.svg",  "pause_cover.svg",     "screen_gameover.svg", "screen_instructions.svg",
     "screen_title.svg",   "scroll_thumb.svg",    "tap_ring.svg",        "walk_panel.svg"};

@@ -47,4 +47,20 @@ std::shared_ptr<runtime::TextField> note_panel(runtime::Runtime& rt, const std::
   return note;
 }
 
+std::shared_ptr<runtime::TextField> centred_text(runtime::Runtime& rt, const std::string& name,
+                                                 runtime::Rect r, double size, bool bold,
+                                                 runtime::Color colour, const std::string& value,
+                                                 runtime::Align align) {
+  runtime::TextStyle style;
+  style.size = size;
+  style.bold = bold;
+  style.color = colour;
+  style.align = align;
+  auto t = rt.make<runtime::TextField>(name, centred(r.w, r.h), style);
+  t->set_position(r.centre());
+  t->set_text(value);
+  t->set_mouse_enabled(false);
+  return t;
+}
+
 }  // namespace engine

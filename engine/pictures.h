@@ -22,4 +22,11 @@ std::shared_ptr<runtime::TextField> note_panel(runtime::Runtime& rt, const std::
                                                double w, double h, double size, bool bold,
                                                const std::string& text);
 
+// A text laid out in `r` (in its parent's space), its origin at the middle of `r`; presses go
+// through it.
+std::shared_ptr<runtime::TextField> centred_text(runtime::Runtime& rt, const std::string& name,
+                                                 runtime::Rect r, double size, bool bold,
+                                                 runtime::Color colour, const std::string& value,
+                                                 runtime::Align align = runtime::Align::Centre);
+
 }  // namespace engine

@@ -115,12 +115,15 @@ VoiceId Sounds::play(const SoundLibrary& library, const std::string& id, Millis 
   Voice voice{id, 0, tag};
   if (asset->duration > 0) {
     offset = std::min(offset, asset->duration - 1);
-    voice.end = now + (asset->duration - offset) * repeats;
+    voice.end = (paused_ ? paused_at_ : now) + (asset->duration - offset) * repeats;
   }
   VoiceId vid = next_id_++;
   voices_[vid] = voice;
   record({now, id, true});
-  if (device_ != nullptr) device_->start(vid, *asset, offset, repeats);
+  if (device_ != nullptr) {
+    device_->start(vid, *asset, offset, repeats);
+    if (paused_) device_->pause(vid);
+  }
   scopes_.attach(scope, *this, vid);
   return vid;
 }
@@ -141,8 +144,29 @@ void Sounds::stop_all() {
   while (!voices_.empty()) end_voice(voices_.begin()->first, last_now_, true);
 }
 
+void Sounds::pause(Millis now) {
+  update(now);
+  if (paused_) return;
+  paused_ = true;
+  paused_at_ = last_now_;
+  if (device_ == nullptr) return;
+  for (const auto& [vid, v] : voices_) device_->pause(vid);
+}
+
+void Sounds::resume(Millis now) {
+  update(now);
+  if (!paused_) return;
+  paused_ = false;
+  const Millis held = last_now_ - paused_at_;
+  for (auto& [vid, v] : voices_) {
+    if (v.end != 0) v.end += held;
+    if (device_ != nullptr) device_->resume(vid);
+  }
+}
+
 void Sounds::update(Millis now) {
   last_now_ = std::max(last_now_, now);
+  if (paused_) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (it->second.end != 0 && it->second.end <= last_now_) {
       record({it->second.end, it->second.id, false});
@@ -154,8 +178,8 @@ void Sounds::update(Millis now) {
 }
 
 bool Sounds::playing(const std::string& id) const {
-  return std::any_of(voices_.begin(), voices_.end(),
-                     [&](const auto& kv) { return kv.second.id == id; });
+  return !paused_ && std::any_of(voices_.begin(), voices_.end(),
+                                 [&](const auto& kv) { return kv.second.id == id; });
 }
 
 std::size_t Sounds::playing_where(const TagFilter& made_by) const {

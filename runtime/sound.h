@@ -49,6 +49,9 @@ class SoundDevice {
   // Starts `asset` from `offset` ms, played `repeats` times in a row (each from the offset).
   virtual void start(VoiceId voice, const SoundAsset& asset, Millis offset, int repeats) = 0;
   virtual void stop(VoiceId voice) = 0;
+  // Holds a voice where it is, silent, until `resume` lets it go on from there.
+  virtual void pause(VoiceId voice) = 0;
+  virtual void resume(VoiceId voice) = 0;
 };
 
 // A sound started or stopped, as the sound log keeps it.
@@ -59,6 +62,8 @@ struct SoundRecord {
 };
 
 // The voices playing now. A voice ends by itself when its length in virtual time has passed.
+// While the sounds are paused every voice is held: none is heard and none ends; each goes on from
+// where it was held once they resume.
 class Sounds : public ResourceOwner {
  public:
   explicit Sounds(Scopes& scopes) : scopes_(scopes) {}
@@ -69,12 +74,21 @@ class Sounds : public ResourceOwner {
                ScopeId scope, Tag tag, Millis now);
   void stop(VoiceId voice);
   void stop_all();
+  // Holds every voice, and every voice started until `resume`; pausing again does nothing more.
+  // Nothing is logged: a held voice has not stopped.
+  void pause(Millis now);
+  // Lets every held voice go on, each ending as much later as it was held; nothing when the
+  // sounds are not paused.
+  void resume(Millis now);
+  bool paused() const { return paused_; }
   void cancel(ResourceId id) override { stop(id); }
   bool alive(ResourceId id) const override { return voices_.count(id) != 0; }
 
-  // Ends the voices whose time is up.
+  // Ends the voices whose time is up (none while paused).
   void update(Millis now);
+  // Whether a voice of `id` is heard now: a held voice is not.
   bool playing(const std::string& id) const;
+  // The voices, held ones too: they still belong to whoever started them.
   std::size_t playing_count() const { return voices_.size(); }
   std::size_t playing_where(const TagFilter& made_by) const;
   void stop_where(const TagFilter& made_by);
@@ -106,6 +120,10 @@ class Sounds : public ResourceOwner {
   std::size_t lost_starts_ = 0;
   VoiceId next_id_ = 1;
   Millis last_now_ = 0;
+  bool paused_ = false;
+  // While paused: when the sounds were paused. A voice started since then ends as if it had
+  // started at that moment, so that resuming moves every end by the same time held.
+  Millis paused_at_ = 0;
 };
 
 }  // namespace runtime

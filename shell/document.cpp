@@ -55,7 +55,12 @@ PauseOverlay::PauseOverlay(Runtime& rt, const std::string& art) : Clip(rt, "paus
   set_frame_script(2, [](Clip& c) {
     c.stop();
     if (auto back = c.find("back_btn")) {
-      back->on(EventType::Click, [&c](runtime::Event&) { c.goto_and_stop(1); });
+      back->on(EventType::Click, [&c](runtime::Event&) {
+        c.goto_and_stop(1);
+        // What the app held when it went to the background goes on from where it was.
+        runtime::Runtime& r = c.runtime();
+        r.sounds().resume(r.now());
+      });
     }
   });
 }
@@ -123,7 +128,8 @@ void AdMobPushExample::first_frame() {
 }
 
 void AdMobPushExample::deactfun() {
-  runtime().sounds().stop_all();
+  // Held, not stopped: the overlay's Continue lets them go on, the game's music among them.
+  runtime().sounds().pause(runtime().now());
   pause_->goto_and_stop(2);
   runtime().set_idle_mode(runtime::IdleMode::Normal);
 }

@@ -26,7 +26,8 @@ struct ShellSettings {
   CardTitles card_titles;  // the menu cards' titles, from the games of the build
 };
 
-// The pause screen: frame 1 shows nothing; frame 2 dims the app and waits for `back_btn`.
+// The pause screen: frame 1 shows nothing; frame 2 dims the app and waits for `back_btn`, whose
+// click takes it down and lets the sounds held since the app went to the background go on.
 class PauseOverlay : public runtime::Clip {
  public:
   PauseOverlay(runtime::Runtime& rt, const std::string& art_dir);
@@ -48,7 +49,8 @@ class AdMobPushExample : public runtime::Clip {
 
   AdMobPushExample(runtime::Runtime& rt, ModuleHost& host, AdService& ads, ShellSettings settings);
 
-  // The app goes to the background: silence, the overlay goes up, the screen may sleep.
+  // The app goes to the background: every sound is held, the overlay goes up, the screen may
+  // sleep.
   void deactfun();
   // The app comes back: keep the screen awake; the overlay stays until the player lowers it.
   void actfun();

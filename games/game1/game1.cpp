@@ -23,6 +23,8 @@ GameDefinition game1() {
   d.theme.title = "The Study";
   d.theme.title_art = "art/title.svg";
   d.theme.ink = runtime::Color::rgb(0xefe2c6);
+  d.theme.panel = runtime::Color::rgb(0x2a1a12);
+  d.theme.trim = runtime::Color::rgb(0xc9a24a);
   d.theme.instructions =
       "You are locked in a wooden-panelled study. Tap what you see to look closer, tap items to "
       "put them in your bar, and drag them onto where they belong. Some things in the bar can be "

@@ -94,6 +94,8 @@ GameDefinition game2() {
   d.theme.title = "The Workshop";
   d.theme.title_art = "art/title.svg";
   d.theme.ink = runtime::Color::rgb(0xe8f1f5);
+  d.theme.panel = runtime::Color::rgb(0x1b2737);
+  d.theme.trim = runtime::Color::rgb(0xf2a541);
   d.theme.instructions =
       "You are locked in a blue-grey workshop. Tap what you see to look closer, tap items to put "
       "them in your bar, and drag them onto where they belong. Some things in the bar can be "

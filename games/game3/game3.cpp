@@ -44,6 +44,8 @@ GameDefinition game3() {
   d.theme.title = "The Cellar";
   d.theme.title_art = "art/title.svg";
   d.theme.ink = runtime::Color::rgb(0xe9e5d0);
+  d.theme.panel = runtime::Color::rgb(0x1c2a25);
+  d.theme.trim = runtime::Color::rgb(0x519872);
   d.theme.instructions =
       "The door of the garden cellar has fallen shut behind you. Tap what you see to look "
       "closer, tap items to put them in your bar, and drag them onto where they belong. Some "

@@ -172,14 +172,12 @@ Mix_Chunk* MixerDevice::load(const std::string& path) {
 
 void MixerDevice::collect() {
   for (auto it = voices_.begin(); it != voices_.end();) {
-    int ch = it->second.channel;
-    bool mine = ch >= 0 && static_cast<std::size_t>(ch) < channel_voice_.size() &&
-                channel_voice_[static_cast<std::size_t>(ch)] == it->first;
-    if (mine && Mix_Playing(ch) != 0) {
+    int ch = channel_of(it->first);
+    if (ch >= 0 && Mix_Playing(ch) != 0) {
       ++it;
       continue;
     }
-    if (mine) channel_voice_[static_cast<std::size_t>(ch)] = 0;
+    if (ch >= 0) channel_voice_[static_cast<std::size_t>(ch)] = 0;
     if (it->second.view != nullptr) Mix_FreeChunk(it->second.view);
     it = voices_.erase(it);
   }
@@ -224,17 +222,30 @@ void MixerDevice::start(runtime::VoiceId voice, const runtime::SoundAsset& asset
   collect();  // a voice whose channel was just taken over has ended
 }
 
+int MixerDevice::channel_of(runtime::VoiceId voice) const {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return -1;
+  int ch = it->second.channel;
+  bool mine = ch >= 0 && static_cast<std::size_t>(ch) < channel_voice_.size() &&
+              channel_voice_[static_cast<std::size_t>(ch)] == voice;
+  return mine ? ch : -1;
+}
+
 void MixerDevice::stop(runtime::VoiceId voice) {
   if (!open_) return;
-  auto it = voices_.find(voice);
-  if (it != voices_.end()) {
-    int ch = it->second.channel;
-    if (ch >= 0 && static_cast<std::size_t>(ch) < channel_voice_.size() &&
-        channel_voice_[static_cast<std::size_t>(ch)] == voice) {
-      Mix_HaltChannel(ch);
-    }
-  }
+  if (int ch = channel_of(voice); ch >= 0) Mix_HaltChannel(ch);
   collect();
+}
+
+void MixerDevice::pause(runtime::VoiceId voice) {
+  if (!open_) return;
+  // A paused channel still counts as playing, so `collect` keeps its voice.
+  if (int ch = channel_of(voice); ch >= 0) Mix_Pause(ch);
+}
+
+void MixerDevice::resume(runtime::VoiceId voice) {
+  if (!open_) return;
+  if (int ch = channel_of(voice); ch >= 0) Mix_Resume(ch);
 }
 
 std::size_t MixerDevice::playing() {

@@ -33,6 +33,8 @@ class MixerDevice : public runtime::SoundDevice {
   void start(runtime::VoiceId voice, const runtime::SoundAsset& asset, runtime::Millis offset,
              int repeats) override;
   void stop(runtime::VoiceId voice) override;
+  void pause(runtime::VoiceId voice) override;
+  void resume(runtime::VoiceId voice) override;
 
   // Where a sound that cannot be loaded is reported (default: one line on stderr per file).
   void set_reporter(std::function<void(const std::string&)> report) { report_ = std::move(report); }
@@ -49,6 +51,8 @@ class MixerDevice : public runtime::SoundDevice {
   Mix_Chunk* load(const std::string& path);
   // Frees the views of voices that have ended; their channels no longer read them.
   void collect();
+  // The channel that plays `voice` now, or -1.
+  int channel_of(runtime::VoiceId voice) const;
   // Says what went wrong, through the reporter or on stderr.
   void report(const std::string& message);
 

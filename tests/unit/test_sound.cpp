@@ -1,4 +1,4 @@
-// Voices in virtual time: offsets, repeats, stop of every sound, the sound log.
+// Voices in virtual time: offsets, repeats, pause and resume, stop of every sound, the sound log.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,8 +17,11 @@ struct FakeDevice : SoundDevice {
     started.push_back(a.id + "@" + std::to_string(offset) + "x" + std::to_string(repeats));
   }
   void stop(VoiceId) override { ++stops; }
+  void pause(VoiceId v) override { held.push_back("pause " + std::to_string(v)); }
+  void resume(VoiceId v) override { held.push_back("resume " + std::to_string(v)); }
   std::vector<std::string> started;
   int stops = 0;
+  std::vector<std::string> held;  // pauses and resumes, by voice
 };
 
 TEST(Sound, VoicesEndAfterTheirLengthFromTheOffsetTimesRepeats) {
@@ -54,6 +57,95 @@ TEST(Sound, StopAllSilencesEveryVoiceAndTheLogStartsAfresh) {
   EXPECT_TRUE(rt.sounds().take_started().empty());
   rt.sounds().stop_all();
   EXPECT_EQ(rt.sounds().playing_count(), 0u);
+}
+
+// A runtime that plays into a FakeDevice, for the voices held while the sounds are paused.
+class HeldSound : public ::testing::Test {
+ protected:
+  HeldSound() { rt.sounds().set_device(&dev); }
+  void pause() { rt.sounds().pause(rt.now()); }
+  void resume() { rt.sounds().resume(rt.now()); }
+
+  FakeDevice dev;  // outlives the runtime, which stops its voices as it ends
+  Runtime rt;
+  SoundLibrary lib;
+};
+
+TEST_F(HeldSound, PausedVoicesAreHeldAndEndAsMuchLaterAsTheyWereHeld) {
+  lib.add({"click", "", 101});
+  lib.add({"bgsnd", "", 20001});
+  VoiceId click = rt.play_sound(lib, "click", 1, 1, kAppScope);  // ends at 100
+  VoiceId music = rt.play_sound(lib, "bgsnd", 1, 3, kAppScope);  // ends at 60'000
+  rt.advance(40);
+  pause();
+  EXPECT_FALSE(rt.sounds().playing("click"));
+  rt.advance(10'000);
+  EXPECT_EQ(rt.sounds().playing_count(), 2u);  // held, not ended
+  resume();
+  EXPECT_TRUE(rt.sounds().playing("click"));
+  rt.advance(59);
+  EXPECT_TRUE(rt.sounds().playing("click"));
+  rt.advance(1);
+  EXPECT_FALSE(rt.sounds().playing("click"));
+  rt.advance(69'999 - rt.now());
+  EXPECT_TRUE(rt.sounds().playing("bgsnd"));
+  rt.advance(1);
+  EXPECT_FALSE(rt.sounds().playing("bgsnd"));
+  auto id = [](VoiceId v) { return std::to_string(v); };
+  EXPECT_EQ(dev.held, (std::vector<std::string>{"pause " + id(click), "pause " + id(music),
+                                                "resume " + id(click), "resume " + id(music)}));
+  EXPECT_EQ(dev.started.size(), 2u);  // resuming starts nothing again
+  EXPECT_EQ(dev.stops, 0);
+  // The log has each start and, at its held-on end, each stop; pausing logged nothing.
+  ASSERT_EQ(rt.sounds().log().size(), 4u);
+  EXPECT_EQ(rt.sounds().log()[2].time, 10'100);
+  EXPECT_EQ(rt.sounds().log()[3].time, 70'000);
+  EXPECT_EQ(rt.sounds().take_started(), (std::vector<std::string>{"click", "bgsnd"}));
+}
+
+TEST_F(HeldSound, AVoiceStartedWhilePausedStartsHeldWithAllOfItsLengthToCome) {
+  lib.add({"collect", "", 440});
+  rt.advance(100);
+  pause();
+  rt.advance(100);
+  VoiceId v = rt.play_sound(lib, "collect", 1, 1, kAppScope);
+  EXPECT_EQ(dev.held, std::vector<std::string>{"pause " + std::to_string(v)});
+  EXPECT_FALSE(rt.sounds().playing("collect"));
+  EXPECT_EQ(rt.sounds().take_started(), std::vector<std::string>{"collect"});
+  rt.advance(5'000);
+  resume();
+  rt.advance(438);
+  EXPECT_TRUE(rt.sounds().playing("collect"));
+  rt.advance(1);
+  EXPECT_FALSE(rt.sounds().playing("collect"));
+}
+
+// A held voice still belongs to what started it: stopped, or ended with its module's scope, it
+// is gone, and resuming brings nothing back; pausing twice holds once, and resuming what was
+// never paused does nothing.
+TEST_F(HeldSound, AHeldVoiceCanBeStoppedOrUnloadedAndStaysGone) {
+  lib.add({"loop", "", 1000});
+  resume();
+  EXPECT_TRUE(dev.held.empty());
+  ScopeId module = rt.scopes().create(kAppScope);
+  VoiceId stopped = 0;
+  rt.run_as(7, [&] {
+    stopped = rt.play_sound(lib, "loop", 0, 10, module);
+    rt.play_sound(lib, "loop", 0, 10, module);
+  });
+  pause();
+  pause();
+  EXPECT_EQ(dev.held.size(), 2u);
+  EXPECT_EQ(rt.live_for(7).voices, 2u);
+  rt.sounds().stop(stopped);
+  EXPECT_EQ(rt.live_for(7).voices, 1u);
+  rt.scopes().destroy(module);
+  EXPECT_EQ(rt.live_for(7).voices, 0u);
+  EXPECT_EQ(dev.stops, 2);
+  resume();
+  EXPECT_EQ(dev.held.size(), 2u);  // nothing left to resume
+  EXPECT_FALSE(rt.sounds().playing("loop"));
+  EXPECT_FALSE(rt.sounds().paused());
 }
 
 TEST(Sound, TheLogKeepsTheNewestRecordsAndCountsTheStartsItLetGo) {
