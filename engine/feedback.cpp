@@ -1,5 +1,6 @@
 #include "engine/feedback.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -20,10 +21,21 @@ constexpr Millis kSwing = 60;
 constexpr double kInertAlpha = 0.5;
 // The copy of a picture that carries the red light of `refused_keeping_glow`.
 constexpr const char* kNoLightName = "no_light";
+// What greys the rim of an inert control that shows a digit: a ring laid over the outer part of
+// its art, the middle, where the digit is, left as it is.
+constexpr const char* kRimName = "inert_rim";
+constexpr runtime::Color kRimColour = runtime::Color::rgb(0x59606b);
+constexpr double kRimAlpha = 0.7;
+constexpr double kRimWidth = 0.12;  // of the art's smaller side
+
+// The glow of a lit control.
+Glow lit_glow() {
+  return halo(kLitLight, 2.5);
+}
 
 // The glow an object rests in: its lit glow while it is lit, else none.
 std::optional<Glow> resting_glow(const DisplayObject& obj) {
-  if (obj.field("lit") != 0) return halo(kLitLight, 2.5);
+  if (obj.field("lit") != 0) return lit_glow();
   return std::nullopt;
 }
 
@@ -72,8 +84,12 @@ void accepted(DisplayObject& obj) {
 }
 
 void refused(DisplayObject& obj) {
-  glow_for(obj, halo(kNoLight, 3), kNoTime);
+  refused_still(obj);
   shake(obj);
+}
+
+void refused_still(DisplayObject& obj) {
+  glow_for(obj, halo(kNoLight, 3), kNoTime);
 }
 
 void shake(DisplayObject& obj) {
@@ -119,9 +135,35 @@ void set_lit(DisplayObject& obj, bool lit) {
   obj.set_glow(resting_glow(obj));
 }
 
+void lit_for(DisplayObject& obj, Millis ms) {
+  glow_for(obj, lit_glow(), ms);
+}
+
 void set_inert(DisplayObject& obj, bool inert) {
   obj.set_alpha(inert ? kInertAlpha : 1);
   obj.set_hand_cursor(!inert);
+}
+
+void set_inert_readable(DisplayObject& obj, bool inert) {
+  obj.set_hand_cursor(!inert);
+  runtime::ObjectPtr rim;
+  for (const runtime::ObjectPtr& child : obj.children()) {
+    if (child->name() == kRimName) rim = child;
+  }
+  if (!inert) {
+    if (rim) rim->destroy();
+    return;
+  }
+  if (rim) return;
+  const runtime::Rect art = obj.own_bounds();
+  if (art.empty()) return;
+  const double width = std::min(art.w, art.h) * kRimWidth;
+  rim = obj.runtime().make<DisplayObject>(kRimName);
+  rim->set_paint(
+      runtime::Paint::box(art, {0, 0, 0, 0}, kRimColour, width, std::min(art.w, art.h) / 2));
+  rim->set_alpha(kRimAlpha);
+  rim->set_mouse_enabled(false);
+  obj.add_child(rim);
 }
 
 }  // namespace engine::feedback

@@ -33,6 +33,9 @@ void pressed(runtime::DisplayObject& obj);
 void accepted(runtime::DisplayObject& obj);
 // A short "no": a red light and a shake.
 void refused(runtime::DisplayObject& obj);
+// A short "no" that leaves the object where it is: the red light alone, for a control whose
+// bounds a rule reads (a shake would turn them).
+void refused_still(runtime::DisplayObject& obj);
 // A shake about the object's middle (a turn to and fro that ends where it began); a shake
 // already running is replaced.
 void shake(runtime::DisplayObject& obj);
@@ -49,7 +52,14 @@ void stop_refused(runtime::DisplayObject& obj);
 // A control that holds a state: lit (a glow that stays) or out.
 // Its field `lit` says which (1 or 0), for scripts.
 void set_lit(runtime::DisplayObject& obj, bool lit);
+// Lit for `ms` and out again, its field `lit` unchanged: a press taken that holds no state (the
+// last button of an order pressed before its clue was seen).
+void lit_for(runtime::DisplayObject& obj, runtime::Millis ms);
 // A control that takes no press: faded and without the hand cursor; or live again.
 void set_inert(runtime::DisplayObject& obj, bool inert);
+// The same for a round control that shows a digit (a solved dial): not faded, as the digit must
+// keep its contrast with the face behind it, but its rim greyed by a ring laid over it; or live
+// again, the ring gone.
+void set_inert_readable(runtime::DisplayObject& obj, bool inert);
 
 }  // namespace engine::feedback

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/feedback.h"
 #include "engine/game_root.h"
 #include "engine/layout.h"
 
@@ -141,21 +142,24 @@ class DialKind : public ClipKind {
   void attach(Clip& clip, GameRoot& game) const override {
     GameRoot* g = &game;
     const int last = clip.total_frames();
-    attach_pattern(clip, game, last, spec_.lock, work_, [this, g, last](Clip& c) {
-      for (const std::string& name : dials_) {
-        auto dial = std::dynamic_pointer_cast<Clip>(c.find(name));
-        if (!dial) continue;
-        // Every visit starts the dials again at position 1.
-        dial->goto_and_stop(1);
-        dial->set_field("val", 1);
-        dial->set_hand_cursor(true);
-        Clip* puzzle = &c;
-        Clip* raw = dial.get();
-        dial->on(EventType::Press,
-                 [this, g, puzzle, raw](runtime::Event&) { press(*puzzle, *raw, *g); });
-      }
-      if (g->var().flag(solved_)) c.goto_and_stop(last);
-    });
+    attach_pattern(
+        clip, game, last, spec_.lock, work_,
+        [this, g, last](Clip& c) {
+          for (const std::string& name : dials_) {
+            auto dial = std::dynamic_pointer_cast<Clip>(c.find(name));
+            if (!dial) continue;
+            // Every visit starts the dials again at position 1.
+            dial->goto_and_stop(1);
+            dial->set_field("val", 1);
+            dial->set_hand_cursor(true);
+            Clip* puzzle = &c;
+            Clip* raw = dial.get();
+            dial->on(EventType::Press,
+                     [this, g, puzzle, raw](runtime::Event&) { press(*puzzle, *raw, *g); });
+          }
+          if (g->var().flag(solved_)) c.goto_and_stop(last);
+        },
+        [this](Clip& c) { show_solved(c); });
   }
 
  private:
@@ -163,16 +167,36 @@ class DialKind : public ClipKind {
   void press(Clip& puzzle, Clip& dial, GameRoot& game) const {
     Var& var = game.var();
     if (var.flag(solved_)) return;
-    if (dial.current_frame() < dial.total_frames()) dial.goto_and_stop(dial.current_frame() + 1);
+    const bool turns = dial.current_frame() < dial.total_frames();
+    if (turns) dial.goto_and_stop(dial.current_frame() + 1);
     dial.set_field("val", dial.current_frame());
-    if (!var.flag(clue_)) return;
+    if (solves(puzzle, var)) {
+      var.set_flag(solved_, true);
+      if (!spec_.removes.empty()) game.remove_inv_item(spec_.removes);
+      show_solved(puzzle);
+      puzzle.goto_and_play(2);
+    } else if (turns) {
+      feedback::pressed(dial);
+    } else {
+      feedback::refused(dial);
+    }
+  }
+
+  // Every dial shows the solution, and the clue has been seen.
+  bool solves(const Clip& puzzle, const Var& var) const {
+    if (!var.flag(clue_)) return false;
     for (std::size_t i = 0; i < dials_.size(); ++i) {
       auto d = std::dynamic_pointer_cast<Clip>(puzzle.find(dials_[i]));
-      if (!d || d->current_frame() != spec_.solution[i]) return;
+      if (!d || d->current_frame() != spec_.solution[i]) return false;
     }
-    var.set_flag(solved_, true);
-    if (!spec_.removes.empty()) game.remove_inv_item(spec_.removes);
-    puzzle.goto_and_play(2);
+    return true;
+  }
+
+  // The dials of a solved puzzle take no press, their digits still readable.
+  void show_solved(const Clip& puzzle) const {
+    for (const std::string& name : dials_) {
+      if (auto dial = puzzle.find(name)) feedback::set_inert_readable(*dial, true);
+    }
   }
 
   DialSpec spec_;
@@ -216,6 +240,10 @@ class TapKind : public ClipKind {
       target->set_hand_cursor(true);
       Clip* self = &c;
       runtime::DisplayObject* raw = target.get();
+      // The press lights what is tapped; a tap that waits for its release opens on it.
+      target->on(EventType::Press, [this, g, raw](runtime::Event&) {
+        if (!g->var().flag(flag_)) feedback::pressed(*raw);
+      });
       once_on(*target, spec_.on_click ? EventType::Click : EventType::Press, [this, g, self, raw] {
         raw->set_hand_cursor(false);
         g->var().set_flag(flag_, true);
@@ -238,7 +266,10 @@ class OrderKind : public ClipKind {
 
   void bind(KindBinder& b) override {
     buttons_ = numbered(spec_.prefix, spec_.buttons);
-    for (const std::string& name : buttons_) b.child(name);
+    for (const std::string& name : buttons_) {
+      b.child(name);
+      if (!spec_.lit.empty()) b.child(name + "." + spec_.lit);
+    }
     clue_ = b.flag(spec_.clue);
     solved_ = b.flag(spec_.solved);
     if (spec_.lock.off > 0) b.frame(spec_.lock.off, "the input lock's end");
@@ -246,9 +277,11 @@ class OrderKind : public ClipKind {
   }
 
   std::string describe() const override {
-    return kind_name() + ": " + spec_.prefix + "1 to " + spec_.prefix +
-           std::to_string(spec_.buttons) + " in order once " + spec_.clue + "; sets " +
-           spec_.solved + "; " + describe_lock(spec_.lock) + "; finished frame " + work_.describe();
+    std::string out = kind_name() + ": " + spec_.prefix + "1 to " + spec_.prefix +
+                      std::to_string(spec_.buttons) + " in order once " + spec_.clue;
+    if (!spec_.lit.empty()) out += "; a lit button shows its child " + spec_.lit;
+    return out + "; sets " + spec_.solved + "; " + describe_lock(spec_.lock) + "; finished frame " +
+           work_.describe();
   }
 
   std::vector<std::string> offered_items() const override { return work_.work().offers; }
@@ -256,30 +289,85 @@ class OrderKind : public ClipKind {
   void attach(Clip& clip, GameRoot& game) const override {
     GameRoot* g = &game;
     const int last = clip.total_frames();
-    attach_pattern(clip, game, last, spec_.lock, work_, [this, g, last](Clip& c) {
-      // How many buttons are armed: the first from the start, each press on an armed one the next.
-      auto armed = std::make_shared<std::size_t>(1);
-      Clip* self = &c;
-      for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        auto button = c.find(buttons_[i]);
-        if (!button) continue;
-        button->set_hand_cursor(true);
-        button->on(EventType::Press, [this, g, self, armed, i](runtime::Event&) {
-          Var& var = g->var();
-          if (i >= *armed || var.flag(solved_)) return;
-          if (i + 1 < buttons_.size()) {
-            *armed = std::max(*armed, i + 2);
-          } else if (var.flag(clue_)) {
-            var.set_flag(solved_, true);
-            self->goto_and_play(2);
+    attach_pattern(
+        clip, game, last, spec_.lock, work_,
+        [this, g, last](Clip& c) {
+          // How many buttons are armed: the first from the start, each press on an armed one
+          // the next.
+          auto armed = std::make_shared<std::size_t>(1);
+          Clip* self = &c;
+          for (std::size_t i = 0; i < buttons_.size(); ++i) {
+            auto button = c.find(buttons_[i]);
+            if (!button) continue;
+            button->set_hand_cursor(true);
+            show_lit(*button, false);
+            runtime::DisplayObject* raw = button.get();
+            button->on(EventType::Press, [this, g, self, armed, i, raw](runtime::Event&) {
+              press(*self, *raw, *g, *armed, i);
+            });
+          }
+          if (g->var().flag(solved_)) c.goto_and_stop(last);
+        },
+        [this](Clip& c) {
+          // The box is open: its lights go out and its buttons take no press.
+          for (const std::string& name : buttons_) {
+            if (auto button = c.find(name)) {
+              show_lit(*button, false);
+              feedback::set_inert(*button, true);
+            }
           }
         });
-      }
-      if (g->var().flag(solved_)) c.goto_and_stop(last);
-    });
   }
 
  private:
+  // Button `i` pressed with `armed` buttons armed. A button pressed in turn stays lit, one
+  // pressed out of turn says no and disarms nothing; the last one, before the clue was seen,
+  // lights for a moment only, as nothing opens.
+  void press(Clip& box, runtime::DisplayObject& button, GameRoot& game, std::size_t& armed,
+             std::size_t i) const {
+    Var& var = game.var();
+    if (var.flag(solved_)) return;
+    if (i >= armed) {
+      feedback::refused(button);
+      return;
+    }
+    if (i + 1 < buttons_.size()) {
+      armed = std::max(armed, i + 2);
+      if (button.field("lit") != 0) {
+        feedback::pressed(button);
+      } else {
+        show_lit(button, true);
+      }
+    } else if (var.flag(clue_)) {
+      var.set_flag(solved_, true);
+      show_lit(button, true);
+      box.goto_and_play(2);
+    } else {
+      feedback::lit_for(button, kLastLitTime);
+      show_lit_child(button, true);
+      std::weak_ptr<runtime::DisplayObject> weak = button.shared_from_this();
+      game.runtime().delay(
+          kLastLitTime,
+          [this, weak] {
+            if (auto b = weak.lock(); b && b->field("lit") == 0) show_lit_child(*b, false);
+          },
+          button.scope());
+    }
+  }
+
+  // A button lit or out, with its lit child if it has one.
+  void show_lit(runtime::DisplayObject& button, bool lit) const {
+    feedback::set_lit(button, lit);
+    show_lit_child(button, lit);
+  }
+  void show_lit_child(runtime::DisplayObject& button, bool lit) const {
+    if (spec_.lit.empty()) return;
+    if (auto child = button.find(spec_.lit)) child->set_visible(lit);
+  }
+
+  // How long the last button lights when its press opens nothing.
+  static constexpr runtime::Millis kLastLitTime = 600;
+
   OrderSpec spec_;
   BoundWork work_;
   std::vector<std::string> buttons_;

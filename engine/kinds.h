@@ -54,7 +54,8 @@ struct TapSpec {
 
 // Buttons `prefix` + 1 .. `buttons` armed one by one: the first is armed from the start, a press
 // on an armed button arms the next, nothing disarms; a press on the armed last one, once the
-// clue's flag is set, solves it.
+// clue's flag is set, solves it. A button pressed in turn stays lit (its field `lit` 1) until the
+// box opens.
 struct OrderSpec {
   std::string prefix = "b";
   int buttons = 0;
@@ -62,6 +63,8 @@ struct OrderSpec {
   std::string solved;
   InputLock lock{2, 0};
   LastFrameWork work;
+  // A child of each button shown while it is lit (none: the button's glow alone).
+  std::string lit;
 };
 
 std::shared_ptr<ClipKind> clip_kind(TargetSpec data);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/feedback.h"
 #include "engine/game_root.h"
 #include "engine/layout.h"
 
@@ -72,6 +73,7 @@ class PlacePuzzle : public ClipKind {
     scripts.lock(game, lock_);
     scripts.add(last, [this, g](Clip& c) {
       c.stop();
+      show_solved(c);
       work_.run(c, *g);
     });
     scripts.install(clip);
@@ -80,6 +82,8 @@ class PlacePuzzle : public ClipKind {
  protected:
   // Prepares the unsolved puzzle on frame 1, each time the clip shows.
   virtual void set_up(Clip& c, GameRoot& g) const = 0;
+  // Shows the solved puzzle's controls taking no press, on its finished frame.
+  virtual void show_solved(Clip& c) const = 0;
 
   // The solved flag, the solving animation, the lock and the work, checked.
   void bind_solving(KindBinder& b, const std::string& solved) {
@@ -189,12 +193,29 @@ class TileKind : public PlacePuzzle {
       Clip* puzzle = &c;
       GameRoot* game = &g;
       DisplayObject* tile = tiles[i].get();
+      tiles[i]->on(EventType::Press, [this, game, tile](runtime::Event&) {
+        if (!solved(*game)) feedback::pressed(*tile);
+      });
       tiles[i]->on(EventType::Click,
                    [this, puzzle, game, tile](runtime::Event&) { click(*puzzle, *tile, *game); });
     }
   }
 
-  // The tile moves to the first empty neighbour of its cell, with the puzzle's input off.
+  // The tiles take no press: the plain ones fade, those of the picture they make stay bright.
+  void show_solved(Clip& c) const override {
+    std::vector<ObjectPtr> tiles = find_all(c, tiles_);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      if (!tiles[i]) continue;
+      if (spec_.solution[i] == 0) {
+        feedback::set_inert(*tiles[i], true);
+      } else {
+        tiles[i]->set_hand_cursor(false);
+      }
+    }
+  }
+
+  // The tile moves to the first empty neighbour of its cell, with the puzzle's input off; with
+  // none empty it says no.
   void click(Clip& puzzle, DisplayObject& tile, GameRoot& game) const {
     if (solved(game)) return;
     const int from = static_cast<int>(tile.field("pos"));
@@ -203,7 +224,10 @@ class TileKind : public PlacePuzzle {
       ObjectPtr o = cell(k);
       return o && o->field("val") == 0;
     });
-    if (to == 0) return;
+    if (to == 0) {
+      feedback::refused(tile);
+      return;
+    }
     puzzle.set_mouse_children(false);
     Clip* p = &puzzle;
     GameRoot* g = &game;
@@ -226,6 +250,7 @@ class TileKind : public PlacePuzzle {
       ObjectPtr t = puzzle.find(tiles_[i]);
       if (!t || t->field("ans") != spec_.solution[i]) return;
     }
+    show_solved(puzzle);
     solve(&puzzle, game);
   }
 
@@ -248,6 +273,11 @@ class RingKind : public PlacePuzzle {
               std::to_string(holes_.count()) + " empty");
     }
     if (!spec_.gate.empty()) gate_ = b.flag(spec_.gate);
+    if (!spec_.dark.empty()) {
+      b.child(spec_.dark);
+      if (spec_.gate.empty())
+        b.fault(spec_.dark + " shows while the gate is shut, but no gate is named");
+    }
     bind_solving(b, spec_.solved);
   }
 
@@ -258,14 +288,17 @@ class RingKind : public PlacePuzzle {
                       ", a press moves a hole's piece to an empty neighbour in " +
                       std::to_string(spec_.move_time) + " ms; solved with every piece on its hole";
     if (!spec_.gate.empty()) out += " once " + spec_.gate;
+    if (!spec_.dark.empty()) out += ", " + spec_.dark + " shown until then";
     return out + "; " +
            describe_solving(spec_.solved + " " + std::to_string(spec_.solve_delay) + " ms later");
   }
 
  private:
-  // What one showing of the puzzle keeps: the holes' press handlers, and whether it is won.
+  // What one showing of the puzzle keeps: the holes' press handlers, whether a piece moves, and
+  // whether it is won.
   struct Showing {
     std::vector<std::pair<std::weak_ptr<DisplayObject>, runtime::ResourceId>> presses;
+    bool moving = false;
     bool won = false;
   };
 
@@ -286,6 +319,29 @@ class RingKind : public PlacePuzzle {
           });
       showing->presses.emplace_back(holes[i], id);
     }
+    show_gate(c, g);
+  }
+
+  void show_solved(Clip& c) const override {
+    for (const ObjectPtr& hole : find_all(c, holes_.names())) {
+      if (hole) feedback::set_inert(*hole, true);
+    }
+  }
+
+  // The dark child shows exactly while the gate is shut. The gate opens elsewhere in the scene
+  // (a lever pulled beside the puzzle), so each frame looks; the picture changes only with it.
+  void show_gate(Clip& c, GameRoot& g) const {
+    ObjectPtr dark = spec_.dark.empty() ? nullptr : c.find(spec_.dark);
+    if (!dark) return;
+    GameRoot* game = &g;
+    std::weak_ptr<DisplayObject> weak = dark;
+    auto show = [this, game, weak] {
+      ObjectPtr d = weak.lock();
+      const bool shut = !game->var().flag(gate_);
+      if (d && d->visible() != shut) d->set_visible(shut);
+    };
+    show();
+    c.on(EventType::Frame, [show](runtime::Event&) { show(); });
   }
 
   // The first piece whose bounds overlap the hole's, or null.
@@ -297,25 +353,34 @@ class RingKind : public PlacePuzzle {
     return nullptr;
   }
 
+  // The piece on hole `from` moves to its first empty neighbour. While a piece moves the rings
+  // take no press: one that lies on two holes on its way would be found on either. A press that
+  // moves nothing says no with a light alone, as turning the hole would move its bounds.
   void press(Clip& puzzle, GameRoot& game, const std::shared_ptr<Showing>& showing,
              int from) const {
     auto hole = [&](int k) { return puzzle.find(holes_.names()[k - 1]); };
     ObjectPtr start = hole(from);
-    // A piece still leaving a hole lies on it no more: its mark went empty at its press.
-    if (showing->won || !start || start->field("id") == 0) return;
-    ObjectPtr piece = piece_on(puzzle, *start);
-    if (!piece) return;
-    const int to = holes_.first_empty(from, [&](int k) {
+    if (showing->won || !start) return;
+    ObjectPtr piece;
+    if (!showing->moving && start->field("id") != 0) piece = piece_on(puzzle, *start);
+    const int to = !piece ? 0 : holes_.first_empty(from, [&](int k) {
       ObjectPtr o = hole(k);
       return o && o->field("id") == 0;
     });
-    if (to == 0) return;
+    if (to == 0) {
+      feedback::refused_still(*start);
+      return;
+    }
+    feedback::pressed(*start);
     hole(to)->set_field("id", 1);
     start->set_field("id", 0);
+    showing->moving = true;
     Clip* p = &puzzle;
     GameRoot* g = &game;
-    slide(game, piece, position(*hole(to)), spec_.move_time,
-          [this, p, g, showing] { moved(*p, *g, showing); });
+    slide(game, piece, position(*hole(to)), spec_.move_time, [this, p, g, showing] {
+      showing->moving = false;
+      moved(*p, *g, showing);
+    });
   }
 
   // A move's end: with the gate open and every piece on its own hole, the puzzle is won.
@@ -330,7 +395,7 @@ class RingKind : public PlacePuzzle {
     for (auto& [weak, id] : showing->presses) {
       if (ObjectPtr hole = weak.lock()) {
         hole->off(id);
-        hole->set_hand_cursor(false);
+        feedback::set_inert(*hole, true);
       }
     }
     // The play's, not the clip's: the win stands even if the scene is left in the meantime.
@@ -434,6 +499,12 @@ class RotationKind : public PlacePuzzle {
     show_pressable(pieces);
   }
 
+  void show_solved(Clip& c) const override {
+    for (const ObjectPtr& piece : find_all(c, pieces_)) {
+      if (piece) feedback::set_inert_readable(*piece, true);
+    }
+  }
+
   // The ring whose first slot is `slot`, or null.
   const SlotRing* ring_from(int slot) const {
     for (const SlotRing& r : spec_.rings) {
@@ -449,9 +520,14 @@ class RotationKind : public PlacePuzzle {
     }
   }
 
+  // The pressed piece's ring turns one slot on; a piece in no ring's first slot says no.
   void press(Clip& puzzle, GameRoot& game, DisplayObject& pressed) const {
+    if (solved(game)) return;
     const SlotRing* ring = ring_from(static_cast<int>(pressed.field("val")));
-    if (ring == nullptr || solved(game)) return;
+    if (ring == nullptr) {
+      feedback::refused(pressed);
+      return;
+    }
     std::vector<ObjectPtr> pieces = find_all(puzzle, pieces_);
     // The piece in each slot of the ring, in ring order, and where each stands now: the targets
     // are read before anything moves, so the pieces change places exactly.
@@ -467,6 +543,7 @@ class RotationKind : public PlacePuzzle {
     ObjectPtr via1 = puzzle.find(ring->via[0]);
     ObjectPtr via2 = puzzle.find(ring->via[1]);
     if (!via1 || !via2) return;
+    feedback::pressed(pressed);
     game.mouse_disable_fun();
     for (std::size_t i = 0; i + 1 < in_order.size(); ++i) {
       const ObjectPtr& piece = in_order[i];

@@ -40,9 +40,9 @@ struct TileSpec {
 // table; each time the clip shows, holes 1 .. `count` hold a piece (where the layout draws the
 // pieces) and the others are empty. A press on a hole moves the piece lying on it (the first
 // whose bounds overlap the hole's) to the first empty neighbour; the holes' marks change at the
-// press, so a press during a move sees them. When a move ends with every piece on the hole of
-// its number, and the gate's flag is set, the holes go dead and `solve_delay` later the solved
-// flag is set and the clip plays on. Fields: holes `id` (1 holding a piece, 0 empty).
+// press, and no press is taken while a piece moves. When a move ends with every piece on the
+// hole of its number, and the gate's flag is set, the holes go dead and `solve_delay` later the
+// solved flag is set and the clip plays on. Fields: holes `id` (1 holding a piece, 0 empty).
 struct RingSpec {
   std::string holes = "hit";
   std::string pieces = "mc";
@@ -50,6 +50,7 @@ struct RingSpec {
   Neighbours neighbours;
   runtime::Millis move_time = 500;
   std::string gate;  // solved only while this flag is set (none: always)
+  std::string dark;  // a child shown exactly while the gate is shut (none: nothing)
   std::string solved;
   runtime::Millis solve_delay = 100;
   InputLock lock{2, 0};

@@ -198,8 +198,8 @@ GameDefinition game2() {
   d.add_clip("p31", "dial5",
              dial_puzzle({7, 6, 3, 4}, "clueseen5", "stick7Hitted", {"star3", "key2"}));
   d.add_clip("p32", "order1",
-             engine::clip_kind(
-                 engine::OrderSpec{"b", 5, "clueseen7", "box6Taken", {2, 0}, offers({"coin3"})}));
+             engine::clip_kind(engine::OrderSpec{
+                 "b", 5, "clueseen7", "box6Taken", {2, 0}, offers({"coin3"}), "on"}));
   d.add_clip("p22", "can15", tap_clip("can15Hitted", {"hammer2"}));
   d.add_clip("p27", "can13", tap_clip("can13Hitted", {"shape2"}));
   d.add_clip("p38", "can19", tap_clip("can19Hitted", {}));
@@ -218,14 +218,16 @@ GameDefinition game2() {
   tiles.work = offers({"stick4"});
   d.add_clip("p33", "tiles1", engine::clip_kind(std::move(tiles)));
 
-  // The ring machine: two rings of six holes round a middle hole next to all twelve; solved once
-  // every disc lies on its own hole with the power on, it opens the way out.
+  // The ring machine: two rings of six holes round a middle hole next to all twelve, dark until
+  // the power is on; solved once every disc lies on its own hole with the power on, it opens the
+  // way out.
   engine::RingSpec rings;
   rings.count = 12;
   rings.neighbours = {{6, 2, 13},  {1, 3, 13}, {2, 4, 13},  {3, 5, 13},  {4, 6, 13},   {1, 5, 13},
                       {8, 12, 13}, {7, 9, 13}, {8, 10, 13}, {9, 11, 13}, {10, 12, 13}, {7, 11, 13}};
   rings.neighbours.push_back({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   rings.gate = "can19Hitted";
+  rings.dark = "dark";
   rings.solved = "coloropen6";
   rings.lock = lock_to(50);
   rings.work = engine::ends_game();

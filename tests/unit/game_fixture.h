@@ -1,10 +1,13 @@
 // What the engine's unit tests share: a sound library with the engine's sounds (lengths only,
-// no files) and a play started on a game root.
+// no files), a play started on a game root, and what a "no" looks like.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string_view>
 
+#include "engine/feedback.h"
 #include "engine/game_root.h"
 
 namespace engine::fixture {
@@ -23,6 +26,17 @@ inline std::shared_ptr<GameRoot> start_play(runtime::Runtime& rt, const GamePack
   root->go("init");
   rt.advance(10);
   return root;
+}
+
+// A "no" on `obj`, just given: the red light at once, a turn soon after, and once it is over the
+// object upright and unlit again. Moves the clock past it.
+inline void expect_said_no(runtime::Runtime& rt, const runtime::DisplayObject& obj) {
+  EXPECT_EQ(obj.glow(), feedback::halo(feedback::kNoLight, 3)) << obj.name();
+  rt.advance(40);
+  EXPECT_NE(obj.rotation(), 0) << obj.name();
+  rt.advance(500);
+  EXPECT_EQ(obj.rotation(), 0) << obj.name();
+  EXPECT_FALSE(obj.glow()) << obj.name();
 }
 
 }  // namespace engine::fixture

@@ -1,11 +1,12 @@
 // The clip kinds of targets and small puzzles: targets with one piece or a set, doors, dial
-// puzzles, clips tapped open, buttons pressed in order, a kind inside another clip, and the
-// package check of what each kind names.
+// puzzles, clips tapped open, buttons pressed in order, a kind inside another clip, the answers
+// each gives a press, and the package check of what each kind names.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/feedback.h"
 #include "engine/game_root.h"
 #include "engine/kinds.h"
 #include "engine/layout.h"
@@ -41,8 +42,8 @@ clip board 4
 clip dial 9
   put face art/face.svg 0 0 60 60 frames 1-9
 clip dials 8
-  put d1 - 0 0 60 60 frames 1-8 clip dial
-  put d2 - 100 0 60 60 frames 1-8 clip dial
+  put d1 art/rim.svg 0 0 60 60 frames 1-8 clip dial
+  put d2 art/rim.svg 100 0 60 60 frames 1-8 clip dial
   put key2 - 200 20 40 40 frames 8-8
 clip box 5
   label end 5
@@ -51,9 +52,11 @@ clip box 5
   put ring1 - 80 80 40 40 frames 5-5
 clip order 4
   repeat N 1-5 X -250 step 100
-    put b$N art/button.svg $X -40 80 80 frames 1-4
+    put b$N art/button.svg $X -40 80 80 frames 1-4 clip button
   end
   put coin3 - 200 20 40 40 frames 4-4
+clip button 1
+  put on art/lit.svg 0 0 80 80 static hidden
 clip can 3
   put lid art/can.svg 0 0 100 100 frames 1-3
 clip gate 5
@@ -111,6 +114,7 @@ class KindsTest : public ::testing::Test {
     order.clue = "orderSeen";
     order.solved = "orderOpen";
     order.work = offers({"coin3"});
+    order.lit = "on";
     d.add_clip("p3", "order1", clip_kind(std::move(order)));
     d.add_clip("p3", "can1", clip_kind(TapSpec{"", false, "canOpen", {}, sets("clue")}));
     d.add_clip("p3", "gate", shown_by_flag("key1Hitted", way_to("anb", "p5")));
@@ -242,6 +246,71 @@ TEST_F(KindsTest, ADialPuzzleOpensOnlyOnAPressThatLeavesTheSolutionWithItsClueSe
   EXPECT_EQ(frame("dial1"), 8);  // solved: it shows its last frame
 }
 
+// A dial lights as it turns and says no, with a shake that ends upright, on its last position;
+// solved, its dials take no press and keep their full colours (their digits' contrast), their
+// rims greyed by something laid over the art that changes neither bounds nor input.
+TEST_F(KindsTest, ADialAnswersEachPressAndRestsGreyedOnceSolved) {
+  start();
+  root_->go("p2");
+  auto d1 = clip("dial1.d1");
+  press("dial1.d1");
+  EXPECT_EQ(d1->glow(), feedback::halo(feedback::kPressLight, 3));
+  for (int i = 0; i < 7; ++i) press("dial1.d1");
+  EXPECT_EQ(frame("dial1.d1"), 9);
+  press("dial1.d1");
+  EXPECT_EQ(frame("dial1.d1"), 9);
+  fixture::expect_said_no(rt_, *d1);
+
+  root_->var().set_flag("clue", true);
+  again();
+  std::vector<runtime::Rect> bounds;
+  std::vector<std::size_t> children;
+  for (const char* d : {"dial1.d1", "dial1.d2"}) {
+    bounds.push_back(clip(d)->stage_bounds());
+    children.push_back(clip(d)->children().size());
+  }
+  press("dial1.d1");
+  press("dial1.d2");
+  press("dial1.d2");  // the press that solves: a turn, no "no"
+  EXPECT_TRUE(flag("solved"));
+  EXPECT_NE(clip("dial1.d2")->glow(), feedback::halo(feedback::kNoLight, 3));
+  rt_.step_frames(6);
+  rt_.advance(500);
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      auto dial = clip(i == 0 ? "dial1.d1" : "dial1.d2");
+      EXPECT_FALSE(dial->hand_cursor()) << round << i;
+      EXPECT_EQ(dial->alpha(), 1) << round << i;
+      EXPECT_EQ(dial->children().size(), children[i] + 1) << round << i;
+      EXPECT_EQ(dial->stage_bounds(), bounds[i]) << round << i;
+      const auto centre = bounds[i].centre();
+      EXPECT_TRUE(dial->contains(*rt_.stage().hit_test(centre))) << round << i;
+      press(i == 0 ? "dial1.d1" : "dial1.d2");
+      EXPECT_FALSE(dial->glow()) << round << i;
+    }
+    again();  // shown again solved, the same
+  }
+}
+
+TEST_F(KindsTest, ATapClipLightsAtThePressUntilItIsOpen) {
+  start();
+  root_->go("p2");
+  auto lid = root_->find_path("box1.box2");
+  const auto p = lid->stage_bounds().centre();
+  rt_.stage().pointer_down(p);
+  EXPECT_EQ(lid->glow(), feedback::halo(feedback::kPressLight, 3));
+  EXPECT_FALSE(flag("tapped"));  // it opens on the click
+  rt_.stage().pointer_up(p);
+  EXPECT_TRUE(flag("tapped"));
+  rt_.advance(500);  // open, the input lock off again
+  root_->go("p3");
+  press("can1");
+  EXPECT_EQ(clip("can1")->glow(), feedback::halo(feedback::kPressLight, 3));
+  rt_.advance(500);
+  press("can1");
+  EXPECT_FALSE(clip("can1")->glow());
+}
+
 TEST_F(KindsTest, ABoxOpensOnceByAClickOnItsLid) {
   start();
   root_->go("p2");
@@ -289,6 +358,58 @@ TEST_F(KindsTest, ButtonsOpenInOrderWhateverIsPressedBetweenOnceTheClueIsSeen) {
   EXPECT_TRUE(clip("order1")->find("coin3")->hand_cursor());
 }
 
+// What each press shows: a button pressed in turn lights and stays lit with its lit child, one
+// not armed yet says no and puts out nothing, the last one before the clue lights only for a
+// moment; once the box opens every light is out and no button takes a press.
+TEST_F(KindsTest, ButtonsPressedInTurnStayLitUntilTheBoxOpens) {
+  start();
+  root_->go("p3");
+  const runtime::Glow no = feedback::halo(feedback::kNoLight, 3);
+  struct Step {
+    const char* pressed;
+    std::vector<int> lit;  // of b1 .. b5 after the press
+    bool refused;
+  };
+  const Step steps[] = {
+      {"b1", {1, 0, 0, 0, 0}, false}, {"b3", {1, 0, 0, 0, 0}, true},
+      {"b2", {1, 1, 0, 0, 0}, false}, {"b1", {1, 1, 0, 0, 0}, false},
+      {"b3", {1, 1, 1, 0, 0}, false}, {"b5", {1, 1, 1, 0, 0}, true},
+      {"b4", {1, 1, 1, 1, 0}, false},
+  };
+  auto button = [&](int n) { return root_->find_path("order1.b" + std::to_string(n)); };
+  for (const Step& s : steps) {
+    press(std::string("order1.") + s.pressed);
+    for (int n = 1; n <= 5; ++n) {
+      EXPECT_EQ(button(n)->field("lit"), s.lit[n - 1]) << s.pressed << n;
+      EXPECT_EQ(button(n)->find("on")->visible(), s.lit[n - 1] == 1) << s.pressed << n;
+    }
+    EXPECT_EQ(button(s.pressed[1] - '0')->glow() == no, s.refused) << s.pressed;
+    rt_.advance(700);
+  }
+  // The last press before the clue: lit for a moment, then out again.
+  press("order1.b5");
+  EXPECT_TRUE(button(5)->find("on")->visible());
+  EXPECT_TRUE(button(5)->glow());
+  EXPECT_EQ(button(5)->field("lit"), 0);
+  rt_.advance(700);
+  EXPECT_FALSE(button(5)->find("on")->visible());
+  EXPECT_FALSE(button(5)->glow());
+  root_->var().set_flag("orderSeen", true);
+  press("order1.b5");
+  EXPECT_TRUE(flag("orderOpen"));
+  EXPECT_EQ(button(5)->field("lit"), 1);
+  rt_.step_frames(3);  // open
+  for (int round = 0; round < 2; ++round) {
+    for (int n = 1; n <= 5; ++n) {
+      EXPECT_EQ(button(n)->field("lit"), 0) << round << n;
+      EXPECT_FALSE(button(n)->find("on")->visible()) << round << n;
+      EXPECT_FALSE(button(n)->hand_cursor()) << round << n;
+      EXPECT_LT(button(n)->alpha(), 1) << round << n;
+    }
+    again();  // shown again open, the same
+  }
+}
+
 TEST_F(KindsTest, AButtonPressedOutOfOrderDoesNotArmTheNext) {
   start();
   root_->var().set_flag("orderSeen", true);
@@ -333,8 +454,8 @@ TEST_F(KindsTest, EachKindDescribesItsData) {
             "dial puzzle: dials d1-d2 at 2 3 once clue; sets solved; takes paper1 out of the bar; "
             "input lock 2-7; finished frame offers key2");
   EXPECT_EQ(said["order1"],
-            "button order: b1 to b5 in order once orderSeen; sets orderOpen; no input lock; "
-            "finished frame offers coin3");
+            "button order: b1 to b5 in order once orderSeen; a lit button shows its child on; "
+            "sets orderOpen; no input lock; finished frame offers coin3");
   EXPECT_EQ(said["gate"],
             "target: done when key1Hitted; no input lock; finished frame anb goes "
             "to p5");
@@ -364,6 +485,11 @@ TEST(KindCheck, NamesEveryMisspeltName) {
   order.buttons = 6;
   order.clue = "clue";
   order.solved = "solved";
+  OrderSpec unlit;
+  unlit.buttons = 1;
+  unlit.clue = "clue";
+  unlit.solved = "solved";
+  unlit.lit = "light";
   TargetSpec pieces;
   pieces.piece_base = "gem";
   pieces.pieces = 3;
@@ -385,6 +511,8 @@ TEST(KindCheck, NamesEveryMisspeltName) {
        "frames"},
       {"p3", "order1", clip_kind(order),
        "KindGame: scene p3: clip order1: the clip has no child 'b6'"},
+      {"p3", "order1", clip_kind(unlit),
+       "KindGame: scene p3: clip order1: the clip has no child 'b1.light'"},
       {"p3", "gate", shown_by_flag("solved", way_to("anb", "p9")),
        "KindGame: scene p3: clip gate: 'p9' is no scene"},
       {"p4", "case.clue2", shown_by_flag("solved", {}),

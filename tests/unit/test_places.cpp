@@ -1,12 +1,14 @@
 // The clip kinds of pieces moving between numbered places, with the tables of the coming games'
-// puzzles: the sliding tiles, the ring puzzle with its hub and its gate, the bag's rings of slots,
-// and the package check of what each kind names.
+// puzzles: the sliding tiles, the ring puzzle with its hub, its gate and its look while the gate is
+// shut, the bag's rings of slots, the answers each gives a press, and the package check of what
+// each kind names.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/feedback.h"
 #include "engine/game_root.h"
 #include "engine/layout.h"
 #include "engine/package.h"
@@ -63,6 +65,7 @@ clip rings 51
     put hit$N art/hole.svg $X 80 40 40 frames 1-51
   end
   put hit13 art/hole.svg -20 -20 40 40 frames 1-51
+  put dark art/shade.svg -350 -150 700 300 frames 1-51 static
 clip bag 10
   put b1 art/bag.svg -80 -30 60 60 frames 1-10
   put b2 art/bag.svg 220 -30 60 60 frames 1-10
@@ -111,6 +114,7 @@ RingSpec rings() {
                   {7, 11, 13},
                   {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
   r.gate = "can19Hitted";
+  r.dark = "dark";
   r.solved = "coloropen6";
   r.lock = lock_to(50);
   r.work = ends_game(0);
@@ -243,28 +247,122 @@ TEST_F(PlacesTest, TheTilesAreSolvedOnlyWithTheFourPlacedAndTheSixteenthCellEmpt
   root_->go("p4");
   root_->go("p1");
   EXPECT_EQ(clip("tiles1")->current_frame(), 15);
+  // Solved, no tile takes a press: the plain ones fade, those of the picture stay bright.
+  for (int k = 1; k <= 15; ++k) {
+    auto tile = obj("tiles1.b" + std::to_string(k));
+    EXPECT_FALSE(tile->hand_cursor()) << k;
+    EXPECT_EQ(tile->alpha() == 1, tiles().solution[k - 1] != 0) << k;
+  }
 }
 
-TEST_F(PlacesTest, ARingPieceMovesToItsFirstEmptyNeighbourAndMarksChangeAtThePress) {
+// A tile lights at the press; a click on one with no empty neighbour says no and moves nothing,
+// and its shake ends upright.
+TEST_F(PlacesTest, ATileLightsAtThePressAndOneThatCannotMoveSaysNo) {
+  const Point b1 = at("tiles1.b1");
+  auto tile = obj("tiles1.b1");
+  const auto p = tile->stage_bounds().centre();
+  rt_.stage().pointer_down(p);
+  EXPECT_EQ(tile->glow(), feedback::halo(feedback::kPressLight, 3));
+  rt_.stage().pointer_up(p);
+  fixture::expect_said_no(rt_, *tile);
+  EXPECT_EQ(at("tiles1.b1"), b1);
+  EXPECT_EQ(field("tiles1.b1", "pos"), 1);
+}
+
+TEST_F(PlacesTest, ARingPieceMovesToItsFirstEmptyNeighbourAndNoPressIsTakenWhileItMoves) {
   root_->go("p2");
   const Point start = at("rings1.mc1");
+  const Point mc2 = at("rings1.mc2");
   press("rings1.hit13");  // empty: nothing
   rt_.advance(500);
   EXPECT_EQ(at("rings1.mc1").x, start.x);
   EXPECT_EQ(field("rings1.hit13", "id"), 0);
-  // mc1 on hit2 leaves for the hub; hit2 is empty at once, so mc2 on hit3 follows into it.
+  // mc1 on hit2 leaves for the hub; the marks change at the press.
   press("rings1.hit2");
   EXPECT_EQ(field("rings1.hit2", "id"), 0);
   EXPECT_EQ(field("rings1.hit13", "id"), 1);
+  // While it moves the rings take no press: mc2 stays on hit3, though hit2 is empty.
   press("rings1.hit3");
-  press("rings1.hit1");  // mc6's neighbours hit6, hit2 and the hub are all taken now
+  rt_.advance(250);
+  press("rings1.hit3");
+  rt_.advance(250);
+  EXPECT_EQ(at("rings1.mc1"), at("rings1.hit13"));
+  EXPECT_EQ(at("rings1.mc2"), mc2);
+  EXPECT_EQ(field("rings1.hit3", "id"), 1);
+  EXPECT_EQ(field("rings1.hit2", "id"), 0);
+  // Arrived, the next press is taken; then mc6's neighbours hit6, hit2 and the hub are all taken.
+  press("rings1.hit3");
   rt_.advance(500);
-  EXPECT_EQ(at("rings1.mc1").x, at("rings1.hit13").x);
-  EXPECT_EQ(at("rings1.mc1").y, at("rings1.hit13").y);
-  EXPECT_EQ(at("rings1.mc2").x, at("rings1.hit2").x);
-  EXPECT_EQ(at("rings1.mc6").x, at("rings1.hit1").x);
+  press("rings1.hit1");
+  rt_.advance(500);
+  EXPECT_EQ(at("rings1.mc2"), at("rings1.hit2"));
   EXPECT_EQ(field("rings1.hit3", "id"), 0);
+  EXPECT_EQ(at("rings1.mc6"), at("rings1.hit1"));
   EXPECT_EQ(field("rings1.hit1", "id"), 1);
+}
+
+// Presses at once: the piece leaving hit1 still lies over it, and the one moving into it is not
+// there yet; before a move ended, the second press on hit1 sent mc6 on again and left the hub
+// marked full with nothing on it.
+TEST_F(PlacesTest, APieceLeavingItsHoleIsNotMovedAgainByAPressOnThatHole) {
+  root_->go("p2");
+  const Point mc1 = at("rings1.mc1");
+  press("rings1.hit1");
+  press("rings1.hit2");
+  press("rings1.hit1");
+  rt_.advance(500);
+  EXPECT_EQ(at("rings1.mc6"), at("rings1.hit13"));
+  EXPECT_EQ(at("rings1.mc1"), mc1);
+  EXPECT_EQ(field("rings1.hit13", "id"), 1);
+  EXPECT_EQ(field("rings1.hit1", "id"), 0);
+  EXPECT_EQ(field("rings1.hit2", "id"), 1);
+}
+
+// The answers of the holes: a light at a press that moves a piece, a red light at one that moves
+// nothing, and never a turn, since the holes' bounds find their pieces.
+TEST_F(PlacesTest, AHoleLightsAtEveryPressAndNeverTurns) {
+  root_->go("p2");
+  struct Case {
+    const char* hole;
+    runtime::Glow light;
+    runtime::Millis after;  // how long to wait after it
+  };
+  const runtime::Glow yes = feedback::halo(feedback::kPressLight, 3);
+  const runtime::Glow no = feedback::halo(feedback::kNoLight, 3);
+  const Case cases[] = {
+      {"hit13", no, 500},  // empty
+      {"hit2", yes, 100},  // mc1 to the hub
+      {"hit3", no, 400},   // mc1 still moves
+      {"hit4", no, 500},   // mc4's neighbours hit3, hit5 and the hub are all taken
+  };
+  for (const Case& c : cases) {
+    auto hole = obj(std::string("rings1.") + c.hole);
+    press(std::string("rings1.") + c.hole);
+    EXPECT_EQ(hole->glow(), c.light) << c.hole;
+    rt_.advance(30);
+    EXPECT_EQ(hole->rotation(), 0) << c.hole;
+    rt_.advance(c.after);
+  }
+  rt_.advance(1000);
+  for (int k = 1; k <= 13; ++k) EXPECT_FALSE(obj("rings1.hit" + std::to_string(k))->glow()) << k;
+}
+
+// The dark child shows exactly while the gate is shut: it goes as the gate opens in the same
+// showing, and stays away when the puzzle shows again. The pieces move either way.
+TEST_F(PlacesTest, TheRingsShowTheirDarkChildOnlyWhileTheGateIsShut) {
+  root_->go("p2");
+  EXPECT_TRUE(obj("rings1.dark")->visible());
+  press("rings1.hit2");
+  rt_.advance(500);
+  EXPECT_EQ(field("rings1.hit13", "id"), 1);
+  rt_.advance(1000);
+  EXPECT_TRUE(obj("rings1.dark")->visible());
+  root_->var().set_flag("can19Hitted", true);
+  rt_.step_frames(1);
+  EXPECT_FALSE(obj("rings1.dark")->visible());
+  root_->go("p4");
+  root_->go("p2");
+  EXPECT_FALSE(obj("rings1.dark")->visible());
 }
 
 TEST_F(PlacesTest, TheRingsAreWonOnlyByAMoveEndingHomeWithTheGateOpenAndEndThePlayOnce) {
@@ -289,6 +387,7 @@ TEST_F(PlacesTest, TheRingsAreWonOnlyByAMoveEndingHomeWithTheGateOpenAndEndThePl
   EXPECT_FALSE(flag("coloropen6"));  // opening it wins nothing by itself
   presses({6, 13});                  // mc6 out to the hub and back
   EXPECT_FALSE(obj("rings1.hit1")->hand_cursor());
+  EXPECT_LT(obj("rings1.hit1")->alpha(), 1);  // dead, and looking it
   EXPECT_FALSE(flag("coloropen6"));
   rt_.advance(100);
   EXPECT_TRUE(flag("coloropen6"));
@@ -360,6 +459,21 @@ TEST_F(PlacesTest, TheBagsSixPressesSolveItFromTheStart) {
   EXPECT_FALSE(root_->input_locked());
   rt_.step_frames(1);
   EXPECT_TRUE(flag("clueseen4"));
+  for (int n = 1; n <= 6; ++n) EXPECT_FALSE(obj("bag1.b" + std::to_string(n))->hand_cursor()) << n;
+}
+
+// A piece in a ring's first slot lights at its press; any other says no with a shake that ends
+// upright, and the rings stay as they were.
+TEST_F(PlacesTest, TheBagsPiecesAnswerEveryPress) {
+  root_->go("p3");
+  press("bag1.b3");  // in slot 2
+  fixture::expect_said_no(rt_, *obj("bag1.b3"));
+  EXPECT_EQ(field("bag1.b3", "val"), 2);
+  EXPECT_FALSE(root_->input_locked());
+  auto taken = obj("bag1.b4");  // in slot 1
+  press("bag1.b4");
+  EXPECT_EQ(taken->glow(), feedback::halo(feedback::kPressLight, 3));
+  EXPECT_TRUE(root_->input_locked());
 }
 
 TEST_F(PlacesTest, TheBagsPressedPieceTakesItsRingsCurveAndTheOthersMoveStraight) {
@@ -387,8 +501,9 @@ TEST_F(PlacesTest, EachKindDescribesItsData) {
             "no input lock; finished frame offers stick4");
   EXPECT_EQ(said["rings1"],
             "ring puzzle: pieces mc1-mc12 on holes hit1-hit13, a press moves a hole's piece to an "
-            "empty neighbour in 500 ms; solved with every piece on its hole once can19Hitted; sets "
-            "coloropen6 100 ms later; input lock 2-50; finished frame ends the game");
+            "empty neighbour in 500 ms; solved with every piece on its hole once can19Hitted, dark "
+            "shown until then; sets coloropen6 100 ms later; input lock 2-50; finished frame ends "
+            "the game");
   EXPECT_EQ(said["bag1"],
             "slot rotation: pieces b1-b6 from slots 3 6 2 1 5 4, turned on rings 1 4 3 2 1 by c1 "
             "c2, 3 6 5 4 3 by c3 c4; solved with every piece moved home; sets bag1Hitted; input "
@@ -411,6 +526,10 @@ TEST(PlacesCheck, NamesEveryMisspeltName) {
   ring_gate.gate = "can19Hited";
   RingSpec ring_holes = rings();
   ring_holes.neighbours.push_back({13});
+  RingSpec ring_dark = rings();
+  ring_dark.dark = "dusk";
+  RingSpec ring_ungated = rings();
+  ring_ungated.gate.clear();
   RotationSpec bag_point = bag();
   bag_point.rings[1].via[1] = "c5";
   RotationSpec bag_flag = bag();
@@ -434,6 +553,11 @@ TEST(PlacesCheck, NamesEveryMisspeltName) {
        "PlaceGame: scene p2: clip rings1: the state store has no flag 'can19Hited'"},
       {"p2", "rings1", clip_kind(ring_holes),
        "PlaceGame: scene p2: clip rings1: the clip has no child 'hit14'"},
+      {"p2", "rings1", clip_kind(ring_dark),
+       "PlaceGame: scene p2: clip rings1: the clip has no child 'dusk'"},
+      {"p2", "rings1", clip_kind(ring_ungated),
+       "PlaceGame: scene p2: clip rings1: dark shows while the gate is shut, but no gate is "
+       "named"},
       {"p3", "bag1", clip_kind(bag_point),
        "PlaceGame: scene p3: clip bag1: the clip has no child 'c5'"},
       {"p3", "bag1", clip_kind(bag_flag),
