@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 
 namespace engine::feedback {
 
@@ -19,8 +20,10 @@ constexpr std::array<double, 5> kTurns = {-9, 7, -5, 3, 0};
 constexpr Millis kSwing = 60;
 // How faded an inert control is.
 constexpr double kInertAlpha = 0.5;
-// The copy of a picture that carries the red light of `refused_keeping_glow`.
+// The copies of a picture that carry the lights of `refused_keeping_glow` and
+// `pressed_keeping_glow`.
 constexpr const char* kNoLightName = "no_light";
+constexpr const char* kPressLightName = "press_light";
 // What greys the rim of an inert control that shows a digit: a ring laid over the outer part of
 // its art, the middle, where the digit is, left as it is.
 constexpr const char* kRimName = "inert_rim";
@@ -104,30 +107,40 @@ void stop_shake(DisplayObject& obj) {
   obj.set_rotation(0);
 }
 
-void refused_keeping_glow(DisplayObject& obj) {
-  if (obj.destroyed()) return;
-  shake(obj);
-  if (obj.paint().kind != runtime::Paint::Kind::Image) return;
-  if (ObjectPtr old = obj.find(kNoLightName)) old->destroy();
+void glow_on_copy_for(DisplayObject& obj, const std::string& name, const Glow& glow, Millis ms) {
+  if (obj.destroyed() || obj.paint().kind != runtime::Paint::Kind::Image) return;
+  if (ObjectPtr old = obj.find(name)) old->destroy();
   // The copy draws the same pixels as the object; only its glow shows.
-  auto light = obj.runtime().make<DisplayObject>(kNoLightName);
+  auto light = obj.runtime().make<DisplayObject>(name);
   light->set_paint(obj.paint());
   light->set_mouse_enabled(false);
-  light->set_glow(halo(kNoLight, 3));
+  light->set_glow(glow);
   obj.add_child_at(light, 0);
   std::weak_ptr<DisplayObject> weak = light;
   obj.runtime().delay(
-      kNoTime,
+      ms,
       [weak] {
         if (auto l = weak.lock(); l && !l->destroyed()) l->destroy();
       },
       obj.scope());
 }
 
+void refused_keeping_glow(DisplayObject& obj) {
+  if (obj.destroyed()) return;
+  shake(obj);
+  glow_on_copy_for(obj, kNoLightName, halo(kNoLight, 3), kNoTime);
+}
+
+void pressed_keeping_glow(DisplayObject& obj) {
+  glow_on_copy_for(obj, kPressLightName, halo(kPressLight, 3), kPressTime);
+}
+
 void stop_refused(DisplayObject& obj) {
   if (obj.destroyed()) return;
   stop_shake(obj);
-  if (ObjectPtr light = obj.find(kNoLightName)) light->destroy();
+  for (const char* name : {kNoLightName, kPressLightName}) {
+    if (ObjectPtr light = obj.find(name)) light->destroy();
+  }
 }
 
 void set_lit(DisplayObject& obj, bool lit) {

@@ -5,6 +5,8 @@
 // object it is shown on and ends with it.
 #pragma once
 
+#include <string>
+
 #include "runtime/runtime.h"
 
 namespace engine::feedback {
@@ -41,12 +43,16 @@ void refused_still(runtime::DisplayObject& obj);
 void shake(runtime::DisplayObject& obj);
 // Ends a shake at once, the object upright again.
 void stop_shake(runtime::DisplayObject& obj);
-// The same short "no" for an object whose own glow is not to be touched (an item back in its
-// slot: its glow is its roll-over's): the red light shines round a copy of its picture laid just
-// over it (under its children), inside its bounds, while it shakes. Without a picture it only
-// shakes.
+// A light for `ms` on an object whose own glow is not to be touched (an item back in its slot:
+// its glow is its roll-over's): the glow shines round a copy of its picture, the child `name`,
+// laid just over it (under its children), inside its bounds. Without a picture nothing shows.
+void glow_on_copy_for(runtime::DisplayObject& obj, const std::string& name,
+                      const runtime::Glow& glow, runtime::Millis ms);
+// The short "no" for such an object: the red light on its copy `no_light`, while it shakes.
 void refused_keeping_glow(runtime::DisplayObject& obj);
-// Ends that answer at once: no shake, no red light.
+// A press taken by such an object: the short light on its copy `press_light`.
+void pressed_keeping_glow(runtime::DisplayObject& obj);
+// Ends those answers at once: no shake, no light.
 void stop_refused(runtime::DisplayObject& obj);
 
 // A control that holds a state: lit (a glow that stays) or out.

@@ -403,11 +403,15 @@ struct Inventory::State {
       re_arrange_fun(item);
     } else {
       game.playSound("dropfail");
-      // Only an item let go over the scene says "not here"; one let go on the bar (a tap, or
-      // brought back) was put away, and an examined one is hidden in its slot. Back in its slot
-      // its own glow is its roll-over's, which it lost on the way.
-      if (item->visible() && rt().stage().pointer().y < kBarTop) {
-        feedback::refused_keeping_glow(*item);
+      // An item let go over the scene says "not here"; one let go on the bar (a tap, or brought
+      // back) lights for a moment, as it stays put; an examined one is hidden in its slot. Back
+      // in its slot its own glow is its roll-over's, which it lost on the way.
+      if (item->visible()) {
+        if (rt().stage().pointer().y < kBarTop) {
+          feedback::refused_keeping_glow(*item);
+        } else {
+          feedback::pressed_keeping_glow(*item);
+        }
       }
     }
     draged = false;

@@ -468,19 +468,21 @@ TEST_F(InventoryTest, PressingABarItemWhileAnotherIsHeldDoesNothing) {
 }
 
 TEST_F(InventoryTest, OnlyADropOverTheSceneShakesRedAndItEndsUprightWhereItWas) {
-  // Whether the item answers "no" after each way of letting it go; scripts read its x, y and vx
-  // right after a miss, so the shake turns it about its middle and moves nothing.
+  // Whether the item answers "no" (a shake and a red light) or lights for a moment after each
+  // way of letting it go; scripts read its x, y and vx right after a miss, so the shake turns it
+  // about its middle and moves nothing.
   enum class Way { OverTheScene, Tap, BackOntoTheBar, LeftTheStage, Examined };
   struct Case {
     const char* name;
     Way way;
     bool shakes;
+    bool lights;
   } cases[] = {
-      {"let go over the scene", Way::OverTheScene, true},
-      {"a tap in its slot", Way::Tap, false},
-      {"dragged off and let go back on the bar", Way::BackOntoTheBar, false},
-      {"the pointer left the stage", Way::LeftTheStage, false},
-      {"examined, so hidden in its slot", Way::Examined, false},
+      {"let go over the scene", Way::OverTheScene, true, false},
+      {"a tap in its slot", Way::Tap, false, true},
+      {"dragged off and let go back on the bar", Way::BackOntoTheBar, false, true},
+      {"the pointer left the stage", Way::LeftTheStage, false, false},
+      {"examined, so hidden in its slot", Way::Examined, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -517,11 +519,13 @@ TEST_F(InventoryTest, OnlyADropOverTheSceneShakesRedAndItEndsUprightWhereItWas) 
     rt.step_frames(2);
     EXPECT_EQ(item->rotation() != 0, c.shakes);
     EXPECT_EQ(item->find("no_light") != nullptr, c.shakes);
+    EXPECT_EQ(item->find("press_light") != nullptr, c.lights);
     EXPECT_EQ(item->x(), slot.x);
     EXPECT_EQ(item->stage_bounds().centre(), from);  // it turns about its middle
     rt.advance(feedback::kNoTime + 100);
     EXPECT_EQ(item->rotation(), 0);
     EXPECT_EQ(item->find("no_light"), nullptr);
+    EXPECT_EQ(item->find("press_light"), nullptr);
     EXPECT_EQ(item->x(), slot.x);
     EXPECT_EQ(item->y(), slot.y);
     EXPECT_FALSE(item->glow().has_value());
