@@ -31,8 +31,9 @@ constexpr double kItemSize = 50;  // an item's size in the bar
 constexpr double kBarTop = 410;   // the bar's top edge on the screen
 constexpr double kBarHeight = 70;
 constexpr Point kStripOrigin{50, 445};  // so that strip (100, 0) is the first well's centre
-constexpr Point kLeftArrow{50, 445};
-constexpr Point kRightArrow{750, 445};
+// The arrows at the bar's two ends.
+constexpr Point kLeftEnd{50, 445};
+constexpr Point kRightEnd{750, 445};
 constexpr double kArrowSize = 56;
 constexpr runtime::Millis kSlide = 500;    // older items moving to their new slots
 constexpr runtime::Millis kFlight = 500;   // the fly-in
@@ -515,8 +516,11 @@ ObjectPtr Inventory::make_bar() {
     a->set_position(at);
     bar->add_child(a);
   };
-  arrow("Lbtn", "inv_arrow_left.svg", kLeftArrow);
-  arrow("Rbtn", "inv_arrow_right.svg", kRightArrow);
+  // `Lbtn` moves the strip left, so it brings in the items beyond the window's right end: it sits
+  // at that end and points there, as a player expects of the arrow that shows what lies that way;
+  // `Rbtn`, which moves the strip back right, sits at the left end.
+  arrow("Lbtn", "inv_arrow_right.svg", kRightEnd);
+  arrow("Rbtn", "inv_arrow_left.svg", kLeftEnd);
   // Over the arrows, how many items lie beyond each end of the window; hidden while none do.
   for (auto [name, at] : {std::pair{"Lcount", kLeftCount}, std::pair{"Rcount", kRightCount}}) {
     auto count = note_panel(rt, name, kCountWidth, kCountHeight, kCountText, true, "+0");
