@@ -91,10 +91,10 @@ struct Taken {
 // Every item a close-up or a clip of one offers, with where it is taken.
 std::map<std::string, std::vector<Taken>> where_taken(const engine::GamePackage& p) {
   std::map<std::string, std::vector<Taken>> out;
-  for (const auto& [k, spec] : p.def.scenes) {
+  for (const auto& [k, entry] : p.def.scenes) {
     const std::string label = "p" + std::to_string(k);
     const engine::SceneLayout* scene = p.layout.scene(label);
-    for (const std::string& item : spec.items) {
+    for (const std::string& item : entry.items) {
       const engine::NodeSpec* n = scene ? node_in(scene->nodes, item) : nullptr;
       out[item].push_back({label, n ? n->art : ""});
     }
@@ -134,16 +134,16 @@ TEST_P(Games, EachRoomPictureOfAnItemLiesInsideTheHotspotOfTheCloseUpWhereItIsTa
   auto p = load(GetParam());
   ASSERT_TRUE(p);
   const auto taken = where_taken(*p);
-  for (const auto& [k, spec] : p->def.scenes) {
-    if (spec.kind != engine::SceneKind::Room) continue;
+  for (const auto& [k, entry] : p->def.scenes) {
+    if (entry.kind != engine::SceneKind::Room) continue;
     const std::string room = "p" + std::to_string(k);
     const engine::SceneLayout* scene = p->layout.scene(room);
     ASSERT_TRUE(scene) << room;
     // Its pictures of items: those hidden once taken, and anything else shown only until an
     // item is taken (a prize in an opened drawer).
-    std::vector<std::pair<std::string, std::string>> pictures(spec.taken_pictures.begin(),
-                                                              spec.taken_pictures.end());
-    for (const engine::ShownWhile& s : spec.shown_while) {
+    std::vector<std::pair<std::string, std::string>> pictures(entry.taken_pictures.begin(),
+                                                              entry.taken_pictures.end());
+    for (const engine::ShownWhile& s : entry.shown_while) {
       const std::string suffix = "Taken";
       if (s.set || !s.flag.ends_with(suffix)) continue;
       const std::string item = s.flag.substr(0, s.flag.size() - suffix.size());
@@ -199,10 +199,10 @@ TEST_P(Games, APlacedPieceNeverWearsThePictureItsItemWearsInTheBar) {
     }
   }
   // The pictures a room shows once a piece is placed.
-  for (const auto& [k, spec] : p->def.scenes) {
+  for (const auto& [k, entry] : p->def.scenes) {
     const std::string label = "p" + std::to_string(k);
     const engine::SceneLayout* scene = p->layout.scene(label);
-    for (const engine::ShownWhile& s : spec.shown_while) {
+    for (const engine::ShownWhile& s : entry.shown_while) {
       const std::string suffix = "Hitted";
       if (!s.set || !s.flag.ends_with(suffix) || !scene) continue;
       if (const engine::NodeSpec* n = node_in(scene->nodes, s.object))
