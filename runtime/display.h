@@ -115,6 +115,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   Runtime& runtime() const { return rt_; }
   const std::string& name() const { return name_; }
+  // A number that no other object of the runtime has had or will have: a drawn object's
+  // identity even after it is gone, when another may sit at its address.
+  std::uint64_t serial() const { return serial_; }
   void set_name(std::string name) { name_ = std::move(name); }
   // The module whose code made this object (0: the app).
   Tag tag() const { return tag_; }
@@ -227,6 +230,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Runtime& rt_;
   std::string name_;
   Tag tag_;
+  std::uint64_t serial_;
+  std::uint64_t noted_ = 0;  // the round of change notes it was last named in
   double x_ = 0, y_ = 0, scale_x_ = 1, scale_y_ = 1, rotation_ = 0, alpha_ = 1;
   bool visible_ = true;
   bool mouse_enabled_ = true;

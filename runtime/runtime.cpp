@@ -129,6 +129,25 @@ void Runtime::purge_where(const TagFilter& made_by) {
   sounds_.stop_where(made_by);
 }
 
+void Runtime::mark_changed(std::uint64_t serial, std::uint64_t& noted) {
+  ++changes_;
+  if (notes_.whole || noted == notes_round_) return;
+  noted = notes_round_;
+  if (notes_.objects.size() >= kChangeNotesLimit) {
+    notes_.objects.clear();
+    notes_.whole = true;
+    return;
+  }
+  notes_.objects.push_back(serial);
+}
+
+ChangeNotes Runtime::take_changes() {
+  ChangeNotes taken;
+  std::swap(taken, notes_);
+  ++notes_round_;
+  return taken;
+}
+
 void Runtime::set_idle_mode(IdleMode m) {
   idle_ = m;
   if (system_ != nullptr) system_->set_idle_mode(m);

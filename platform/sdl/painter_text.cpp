@@ -25,9 +25,11 @@ std::vector<std::string> layout(TTF_Font* f, const std::string& text, bool wrap,
 SDL_Surface* Painter::Impl::render_text(TTF_Font* f, const runtime::TextField& t, double s,
                                         Color color, double* ox, double* oy) {
   const runtime::TextStyle& st = t.style();
-  double box_w = t.box().w * s;
+  // Laid out in the whole pixels its key names (the box's width, the font's size), so that the
+  // block is the same whichever draw makes it first.
+  double box_w = std::round(t.box().w * s);
   std::vector<std::string> lines = layout(f, t.text(), st.wrap, box_w);
-  double line_h = st.line_height * st.size * s;
+  double line_h = st.line_height * std::round(st.size * s);
   int font_h = TTF_FontHeight(f);
   struct Placed {
     SDL_Surface* surface;
@@ -77,18 +79,20 @@ SDL_Surface* Painter::Impl::render_text(TTF_Font* f, const runtime::TextField& t
   return block;
 }
 
-// Draws a text field's text laid out in its box.
-void Painter::Impl::draw_text(const runtime::TextField& t, const Matrix& m, double alpha,
-                              const Tint* tint) {
-  if (t.text().empty()) return;
+// The texture of a text field's text laid out in its box, in white for a silhouette or in its
+// colour, at the scale `m` shows it; `*local` is where it lies in the field's units. nullptr
+// when nothing shows.
+CachedTexture* Painter::Impl::text_block(const runtime::TextField& t, const Matrix& m, bool white,
+                                         Rect* local) {
+  if (t.text().empty()) return nullptr;
   const runtime::TextStyle& st = t.style();
   // Rasterised at the larger axis scale and stretched along the other, like pictures.
   FontPixels at = font_pixels(st.size, std::max(scale_x_of(m), scale_y_of(m)));
   double s = at.scale;
   int px = at.px;
-  if (px < 2) return;
+  if (px < 2) return nullptr;
   // The colour is part of the texture: SDL's software renderer tints slowly.
-  Color color = tint != nullptr ? Color{255, 255, 255, 255} : st.color;
+  Color color = white ? Color{255, 255, 255, 255} : st.color;
   key.assign("txt|");
   append_color(key, {color.r, color.g, color.b, 255});
   key += std::to_string(px);
@@ -107,15 +111,25 @@ void Painter::Impl::draw_text(const runtime::TextField& t, const Matrix& m, doub
     TTF_Font* f = fonts.get(st.bold, px, &why);
     if (f == nullptr) {
       report(why);
-      return;
+      return nullptr;
     }
     double ox = 0, oy = 0;
     SDL_Surface* block = render_text(f, t, s, color, &ox, &oy);
-    if (block == nullptr) return;
+    if (block == nullptr) return nullptr;
     tex = store(wanted, block, ox, oy);
-    if (tex == nullptr) return;
+    if (tex == nullptr) return nullptr;
   }
-  Rect local{t.box().x + tex->offset_x / s, t.box().y + tex->offset_y / s, tex->w / s, tex->h / s};
+  *local = {t.box().x + tex->offset_x / s, t.box().y + tex->offset_y / s, tex->w / s, tex->h / s};
+  return tex;
+}
+
+// Draws a text field's text laid out in its box.
+void Painter::Impl::draw_text(const runtime::TextField& t, const Matrix& m, double alpha,
+                              const Tint* tint) {
+  Rect local;
+  CachedTexture* tex = text_block(t, m, tint != nullptr, &local);
+  if (tex == nullptr) return;
+  const runtime::TextStyle& st = t.style();
   if (tint != nullptr) {
     draw_quad(*tex, local, m, tint->color, alpha * tint->alpha * st.color.a / 255.0, tint->blend);
   } else {
