@@ -17,6 +17,7 @@ namespace runtime {
 
 class Runtime;
 class DisplayObject;
+class Clip;
 
 enum class EventType {
   Press,
@@ -122,6 +123,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // The module whose code made this object (0: the app).
   Tag tag() const { return tag_; }
   virtual const char* kind() const { return "object"; }
+  // This object as a clip, or nullptr: the every-frame walk of the tree asks each object.
+  virtual Clip* as_clip() { return nullptr; }
 
   // Transform, relative to the parent.
   double x() const { return x_; }
@@ -281,6 +284,7 @@ class Clip : public DisplayObject {
 
   Clip(Runtime& rt, std::string name, int total_frames);
   const char* kind() const override { return "clip"; }
+  Clip* as_clip() override { return this; }
 
   int total_frames() const { return total_frames_; }
   int current_frame() const { return current_; }

@@ -66,7 +66,7 @@ void Runtime::advance_clips() {
   while (!todo.empty()) {
     DisplayObject* o = todo.back();
     todo.pop_back();
-    if (auto* clip = dynamic_cast<Clip*>(o); clip != nullptr && clip->playing()) {
+    if (Clip* clip = o->as_clip(); clip != nullptr && clip->playing()) {
       playing.push_back(std::static_pointer_cast<Clip>(clip->shared_from_this()));
     }
     const auto& kids = o->children();
