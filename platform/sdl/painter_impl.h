@@ -162,9 +162,10 @@ struct Painter::Impl {
 
   // ---- Text (painter_text.cpp) ----
 
-  // Renders the laid-out text in one colour into one block; alignment and line height included.
-  SDL_Surface* render_text(TTF_Font* f, const runtime::TextField& t, double s, runtime::Color color,
-                           double* ox, double* oy);
+  // Renders the laid-out text in one colour into one block, in a box `box_w` pixels wide with
+  // lines `line_h` pixels apart; alignment included.
+  SDL_Surface* render_text(TTF_Font* f, const runtime::TextField& t, double box_w, double line_h,
+                           runtime::Color color, double* ox, double* oy);
   // The texture of a text field's text at the scale `m` shows it and where it lies in the
   // field's units; nullptr when nothing shows.
   CachedTexture* text_block(const runtime::TextField& t, const runtime::Matrix& m, bool white,

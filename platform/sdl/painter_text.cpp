@@ -21,15 +21,12 @@ std::vector<std::string> layout(TTF_Font* f, const std::string& text, bool wrap,
 
 }  // namespace
 
-// Renders the laid-out text in one colour into one block; alignment and line height included.
-SDL_Surface* Painter::Impl::render_text(TTF_Font* f, const runtime::TextField& t, double s,
-                                        Color color, double* ox, double* oy) {
+// Renders the laid-out text in one colour into one block, in a box `box_w` pixels wide with
+// lines `line_h` pixels apart; alignment included.
+SDL_Surface* Painter::Impl::render_text(TTF_Font* f, const runtime::TextField& t, double box_w,
+                                        double line_h, Color color, double* ox, double* oy) {
   const runtime::TextStyle& st = t.style();
-  // Laid out in the whole pixels its key names (the box's width, the font's size), so that the
-  // block is the same whichever draw makes it first.
-  double box_w = std::round(t.box().w * s);
   std::vector<std::string> lines = layout(f, t.text(), st.wrap, box_w);
-  double line_h = st.line_height * std::round(st.size * s);
   int font_h = TTF_FontHeight(f);
   struct Placed {
     SDL_Surface* surface;
@@ -99,9 +96,13 @@ CachedTexture* Painter::Impl::text_block(const runtime::TextField& t, const Matr
   key += st.bold ? "|b|" : "|r|";
   key += std::to_string(static_cast<int>(st.align));
   key += st.wrap ? "|w|" : "|n|";
-  key += std::to_string(std::lround(st.line_height * 1000));
+  // The box's width and the lines' pitch in 1/64 pixels, as the text is laid out: the block
+  // is then the same whichever draw makes it first.
+  long box_w = std::lround(t.box().w * s * 64);
+  long line_h = std::lround(st.line_height * st.size * s * 64);
+  key += std::to_string(box_w);
   key += '|';
-  key += std::to_string(std::lround(t.box().w * s));
+  key += std::to_string(line_h);
   key += '|';
   key += t.text();
   CachedTexture* tex = cache.find(key, draw_number);
@@ -114,7 +115,7 @@ CachedTexture* Painter::Impl::text_block(const runtime::TextField& t, const Matr
       return nullptr;
     }
     double ox = 0, oy = 0;
-    SDL_Surface* block = render_text(f, t, s, color, &ox, &oy);
+    SDL_Surface* block = render_text(f, t, box_w / 64.0, line_h / 64.0, color, &ox, &oy);
     if (block == nullptr) return nullptr;
     tex = store(wanted, block, ox, oy);
     if (tex == nullptr) return nullptr;
