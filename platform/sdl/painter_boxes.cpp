@@ -30,7 +30,7 @@ void Painter::Impl::draw_box(const Paint& p, const Matrix& m, double alpha, cons
   // renderer blends several times faster than a fill.
   if (p.radius <= 0 && !stroke && axis && blend == SDL_BLENDMODE_BLEND &&
       (solid == 255 || !software)) {
-    if (solid == 0) return;
+    if (solid == 0 || unseen > 0) return;
     Color c = tint != nullptr ? tint->color : fill;
     SDL_FRect dst{static_cast<float>(m.a * r.x + m.tx), static_cast<float>(m.d * r.y + m.ty),
                   static_cast<float>(m.a * r.w), static_cast<float>(m.d * r.h)};

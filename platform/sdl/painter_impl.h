@@ -88,6 +88,11 @@ struct Painter::Impl {
   bool cleared = false;
   // The part of the output this draw clears and draws (none: all of it).
   std::optional<SDL_Rect> area;
+  // The clip of the masks alone, without that part.
+  std::optional<SDL_Rect> masks;
+  // Above 0 while walking what a mask keeps outside that part: its rasters are looked up, so
+  // that the caches keep what is on the screen, and nothing is drawn.
+  int unseen = 0;
 
   // Redrawing only what changed (see `Painter::redraw_changes_only`).
   bool changes_only = false;
@@ -133,7 +138,8 @@ struct Painter::Impl {
   // Copies a surface pixel for pixel into the target surface at (x, y).
   void blit(SDL_Surface* s, int x, int y, SDL_BlendMode blend);
   // Software rendering: a copy of `tex` as it lies on the screen, turned, stretched, tinted and
-  // faded; sets `at` to where its corner goes.
+  // faded; sets `at` to where its corner goes. With `at` nullptr it only looks for one made
+  // before.
   CachedTexture* software_copy(const CachedTexture& tex, const runtime::Rect& local,
                                const runtime::Matrix& m, runtime::Color mod, std::uint8_t a,
                                SDL_Point* at);
@@ -166,6 +172,19 @@ struct Painter::Impl {
   // lines `line_h` pixels apart; alignment included.
   SDL_Surface* render_text(TTF_Font* f, const runtime::TextField& t, double box_w, double line_h,
                            runtime::Color color, double* ox, double* oy);
+  // What a text field's raster is made of at one scale: its font's pixels, the scale, its
+  // colour, the box's width and the lines' pitch in raster pixels.
+  struct TextRaster {
+    int px = 0;
+    double scale = 1;
+    runtime::Color color;
+    double box_w = 0;
+    double line_h = 0;
+  };
+  // The key of a text field's raster at the scale `m` shows it, into `key`.
+  TextRaster text_key(const runtime::TextField& t, const runtime::Matrix& m, bool white);
+  // Where a text field's laid-out text lies in its units, made or not; false when none shows.
+  bool text_extent(const runtime::TextField& t, const runtime::Matrix& m, runtime::Rect* local);
   // The texture of a text field's text at the scale `m` shows it and where it lies in the
   // field's units; nullptr when nothing shows.
   CachedTexture* text_block(const runtime::TextField& t, const runtime::Matrix& m, bool white,

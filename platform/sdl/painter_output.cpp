@@ -180,8 +180,11 @@ CachedTexture* Painter::Impl::software_copy(const CachedTexture& tex, const Rect
     }
   }
   append_color(key, {mod.r, mod.g, mod.b, a});
+  if (CachedTexture* v = variants.find(key, draw_number); v != nullptr || at == nullptr) {
+    if (at != nullptr) *at = {static_cast<int>(x0), static_cast<int>(y0)};
+    return v;
+  }
   *at = {static_cast<int>(x0), static_cast<int>(y0)};
-  if (CachedTexture* v = variants.find(key, draw_number)) return v;
   std::string wanted = key;
   Matrix to_src = to_screen.inverse() * Matrix{1, 0, 0, 1, x0, y0};
   SDL_Surface* s =
@@ -198,8 +201,6 @@ void Painter::Impl::draw_quad(const CachedTexture& tex, Rect local, const Matrix
     double kx = local.w / tex.full_w, ky = local.h / tex.full_h;
     local = {local.x + tex.part_x * kx, local.y + tex.part_y * ky, tex.w * kx, tex.h * ky};
   }
-  // Wholly outside the clip: no copy to make and nothing to blend.
-  if (!reaches_clip(m.map_rect(local))) return;
   bool axis = std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9 && m.a > 0 && m.d > 0;
   SDL_FRect dst{static_cast<float>(m.a * local.x + m.tx), static_cast<float>(m.d * local.y + m.ty),
                 static_cast<float>(m.a * local.w), static_cast<float>(m.d * local.h)};
@@ -214,6 +215,12 @@ void Painter::Impl::draw_quad(const CachedTexture& tex, Rect local, const Matrix
   }
   bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
   bool as_is = own_size && white && a == 255 && (target == nullptr || blend == SDL_BLENDMODE_BLEND);
+  // Outside what this draw draws: nothing to blend and no copy to make, though one made before
+  // is looked up, which keeps it among the copies in use.
+  if (unseen > 0 || !reaches_clip(m.map_rect(local))) {
+    if (software && !as_is) software_copy(tex, local, m, mod, a, nullptr);
+    return;
+  }
   if (software && !as_is) {
     SDL_Point at{0, 0};
     if (CachedTexture* copy = software_copy(tex, local, m, mod, a, &at)) {

@@ -19,38 +19,63 @@ void Painter::Impl::set_clip(const SDL_Rect* r) {
   }
 }
 
+namespace {
+
+// `r` rounded to whole pixels and cut to `base`; empty (w 0) when nothing is left.
+SDL_Rect cut_to(const Rect& r, const SDL_Rect& base) {
+  int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  int x1 = static_cast<int>(std::lround(r.x + r.w));
+  int y1 = static_cast<int>(std::lround(r.y + r.h));
+  x0 = std::max(x0, base.x);
+  y0 = std::max(y0, base.y);
+  x1 = std::min(x1, base.x + base.w);
+  y1 = std::min(y1, base.y + base.h);
+  if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 // Narrows the clip to a mask for the lifetime of this object; `empty` when nothing shows.
+// While only part of the output is redrawn, what the masks alone would show but lies outside
+// that part is `unseen`: walked, drawing nothing.
 struct Painter::Impl::ClipScope {
   Impl& p;
   std::optional<SDL_Rect> saved;
+  std::optional<SDL_Rect> saved_masks;
   bool changed = false;
   bool empty = false;
+  bool unseen = false;
   ClipScope(Impl& impl, const std::optional<Rect>& mask, const Matrix& m)
-      : p(impl), saved(impl.clip) {
+      : p(impl), saved(impl.clip), saved_masks(impl.masks) {
     if (!mask) return;
     Rect r = m.map_rect(*mask);
-    SDL_Rect base = p.clip.value_or(p.output);
-    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-    int x1 = static_cast<int>(std::lround(r.x + r.w));
-    int y1 = static_cast<int>(std::lround(r.y + r.h));
-    x0 = std::max(x0, base.x);
-    y0 = std::max(y0, base.y);
-    x1 = std::min(x1, base.x + base.w);
-    y1 = std::min(y1, base.y + base.h);
+    SDL_Rect shows = cut_to(r, p.masks.value_or(p.output));
     // An empty clip rectangle would switch clipping off in SDL, so nothing is drawn instead.
-    if (x1 <= x0 || y1 <= y0 || mask->empty()) {
+    if (SDL_RectEmpty(&shows) || mask->empty()) {
       empty = true;
       return;
     }
-    SDL_Rect c{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect c = cut_to(r, p.clip.value_or(p.output));
+    p.masks = shows;
+    changed = true;
+    if (SDL_RectEmpty(&c)) {
+      unseen = true;
+      ++p.unseen;
+      return;
+    }
     p.clip = c;
     p.set_clip(&c);
-    changed = true;
   }
   ClipScope(const ClipScope&) = delete;
   ClipScope& operator=(const ClipScope&) = delete;
   ~ClipScope() {
     if (!changed) return;
+    p.masks = saved_masks;
+    if (unseen) {
+      --p.unseen;
+      return;
+    }
     p.clip = saved;
     p.set_clip(saved ? &*saved : nullptr);
   }
@@ -142,7 +167,9 @@ void Painter::Impl::draw(const runtime::Stage& stage) {
   view_sx = w / runtime::kStageWidth;
   view_sy = h / runtime::kStageHeight;
   clip.reset();
+  masks.reset();
   area.reset();
+  unseen = 0;
   cleared = false;
   set_clip(nullptr);
   Matrix view{view_sx, 0, 0, view_sy, 0, 0};
@@ -240,7 +267,7 @@ Rect Painter::Impl::art_on_output(const DisplayObject& o, const Matrix& m) {
   if (o.paint().kind != Paint::Kind::None) r = m.map_rect(o.paint().rect);
   if (const auto* t = dynamic_cast<const runtime::TextField*>(&o)) {
     Rect local;
-    if (text_block(*t, m, false, &local) != nullptr) r = r.united(m.map_rect(local));
+    if (text_extent(*t, m, &local)) r = r.united(m.map_rect(local));
   }
   return r;
 }
@@ -256,7 +283,15 @@ Rect Painter::Impl::measure(const DisplayObject& o, const Matrix& parent, double
   Matrix m = parent * o.local_matrix();
   Reach own = reach_of(o, parent);
   std::optional<Rect> mask;
-  if (o.mask()) mask = m.map_rect(*o.mask());
+  if (o.mask()) {
+    mask = m.map_rect(*o.mask());
+    // A mask that keeps nothing on the output, wherever the effects shift it, shows nothing of
+    // what it holds (the walkthrough's text while its panel waits off the stage).
+    Reach all = own;
+    for (const Bound& b : bounds) all.x += b.reach.x, all.y += b.reach.y;
+    Rect out{0, 0, static_cast<double>(output.w), static_cast<double>(output.h)};
+    if (o.mask()->empty() || intersect(widen(*mask, all.x + 1, all.y + 1), out).empty()) return {};
+  }
   bool bounding = mask || own.x > 0 || own.y > 0;
   if (bounding) bounds.push_back({mask, own});
   Rect r = art_on_output(o, m);
