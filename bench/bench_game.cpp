@@ -1,8 +1,10 @@
 // One of the app's games in figures: its module load from its menu button to its title drawn,
 // headless and in a window; its walkthrough played many times in one process; the frame of every
-// step of the walkthrough drawn in software, busiest first.
+// step of the walkthrough drawn in software, busiest first; every frame of a script redrawn as
+// the window redraws, against whole draws.
 // Usage: bench_game GAME load [RUNS] | window | plays [PLAYS] | shellplays [PLAYS] |
-// frames [DRAWS] | art [TOP]         (GAME: a module name of the app's games, e.g. Game1)
+// frames [DRAWS] | art [TOP] | redraw [SCRIPT]   (GAME: a module name of the app's games, e.g.
+// Game1)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/resource.h>
@@ -549,6 +551,129 @@ int bench_frames(const BenchGame& game, int draws) {
   return failed == 0 ? 0 : 1;
 }
 
+// An 800 x 480 output drawn through SDL's software renderer, as a window without a GPU draws:
+// redrawing only what changed over the pixels it keeps, or everything each time.
+struct RedrawnOutput {
+  explicit RedrawnOutput(bool changes_only) { painter->redraw_changes_only(changes_only); }
+  RedrawnOutput(const RedrawnOutput&) = delete;
+  RedrawnOutput& operator=(const RedrawnOutput&) = delete;
+  ~RedrawnOutput() {
+    painter.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+  }
+  // Draws the stage and flushes the renderer; returns the milliseconds it took.
+  double draw(const runtime::Stage& stage) {
+    auto t0 = Clock::now();
+    painter->draw(stage);
+    SDL_RenderFlush(renderer);
+    return ms_between(t0, Clock::now());
+  }
+  std::uint32_t at(int x, int y) const {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(screen->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) *
+                                                      screen->pitch)[x];
+  }
+
+  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
+  std::unique_ptr<platform::sdl::Painter> painter =
+      std::make_unique<platform::sdl::Painter>(renderer);
+};
+
+// A script's text (the game's walkthrough when `path` is empty), without its screenshots.
+std::string script_text(const BenchGame& game, const std::string& path) {
+  if (path.empty()) return walkthrough_text(game, true);
+  std::ifstream in(path);
+  std::ostringstream out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("screenshot", 0) != 0) out << line << "\n";
+  }
+  return out.str();
+}
+
+// Every frame of a script played through the shell (the game's walkthrough unless a script is
+// named), redrawn as the window redraws it, only what changed, and drawn whole beside that: how
+// much of the output the redraws draw, how long they take against whole draws, and each frame
+// whose pixels differ from the whole draw's (the first one's pictures are written as
+// redraw_part.png and redraw_whole.png).
+int bench_redraw(const BenchGame& game, const std::string& path) {
+  const app::MenuModules menu = timed_menu(game);
+  app::ParsedScript parsed =
+      app::parse_script(path.empty() ? "walkthrough" : path, script_text(game, path));
+  if (!parsed.errors.empty()) {
+    std::fprintf(stderr, "bench_game: %s:%d: %s\n", path.c_str(), parsed.errors[0].line,
+                 parsed.errors[0].message.c_str());
+    return 2;
+  }
+  App a(menu, false);
+  platform::headless::HeadlessServices services;
+  a.rt.set_system(&services);
+  a.start();
+  app::ShellHost host(a.rt, *a.shell, platform::sdl::kDefaultFontDir);
+  RedrawnOutput part(true);
+  RedrawnOutput whole(false);
+  struct {
+    int draws = 0, parts = 0, wholes = 0, nothing = 0, differing = 0;
+    double part_pixels = 0, part_ms = 0, whole_ms = 0;
+    std::vector<double> part_times, whole_times;
+  } n;
+  std::uint64_t drawn = ~0ull;
+  const runtime::Stage& stage = a.rt.stage();
+  auto draw = [&] {
+    if (a.rt.changes() == drawn && !part.painter->incomplete()) return;
+    drawn = a.rt.changes();
+    double pt = part.draw(stage);
+    double wt = whole.draw(stage);
+    ++n.draws;
+    platform::sdl::Painter::Drawn d = part.painter->last_drawn();
+    if (d.whole) {
+      ++n.wholes;
+    } else if (d.w > 0) {
+      ++n.parts;
+      n.part_pixels += static_cast<double>(d.w) * d.h;
+      n.part_times.push_back(pt);
+      n.whole_times.push_back(wt);
+    } else {
+      ++n.nothing;
+    }
+    n.part_ms += pt;
+    n.whole_ms += wt;
+    int differ = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 800; ++x) differ += part.at(x, y) != whole.at(x, y) ? 1 : 0;
+    }
+    if (differ == 0) return;
+    if (n.differing++ == 0) {
+      IMG_SavePNG(part.screen, "redraw_part.png");
+      IMG_SavePNG(whole.screen, "redraw_whole.png");
+    }
+    std::printf("at %lld ms (scene %s): %d pixels differ\n", static_cast<long long>(a.rt.now()),
+                host.scene().value.value_or("?").c_str(), differ);
+  };
+  std::ostringstream sink;
+  app::ScriptRun run(std::move(parsed.script), host, {}, sink, sink);
+  app::ScriptStatus at = run.resume();
+  while (!at.done) {
+    // A frame at a time, as the window's turns go.
+    a.rt.advance_to(std::max(std::min(at.until, a.rt.next_frame_time()), a.rt.now()));
+    draw();
+    if (a.rt.now() >= at.until) at = run.resume();
+  }
+  a.rt.set_system(nullptr);
+  const double screen = 800.0 * 480.0;
+  std::printf(
+      "%s: %d draws: %d of a part (%.1f %% of the output on average), %d whole, %d of nothing; "
+      "%d differing from a whole draw; all draws %.1f ms redrawing what changed against %.1f ms "
+      "drawing everything; a part's draw %.3f ms median against %.3f whole (%d checks failed)\n",
+      path.empty() ? (game.entry.module + " walkthrough").c_str() : path.c_str(), n.draws, n.parts,
+      n.parts > 0 ? 100.0 * n.part_pixels / n.parts / screen : 0.0, n.wholes, n.nothing,
+      n.differing, n.part_ms, n.whole_ms, median(n.part_times), median(n.whole_times),
+      run.failed());
+  return n.differing == 0 ? 0 : 1;
+}
+
 // One picture's raster at one size, timed.
 struct RasterTime {
   std::string path;
@@ -671,14 +796,15 @@ std::string menu_button(const std::string& module) {
 
 const char* kUsage =
     "usage: bench_game GAME load [RUNS] | window | plays [PLAYS] | shellplays [PLAYS] | "
-    "frames [DRAWS] | art [TOP]   (GAME: %s)\n";
+    "frames [DRAWS] | art [TOP] | redraw [SCRIPT]   (GAME: %s)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const app::GameEntry* entry = argc > 1 ? app::find_game(argv[1]) : nullptr;
   const std::string mode = argc > 2 ? argv[2] : "";
-  const int n = argc > 3 ? std::stoi(argv[3]) : 0;
+  const std::string arg = argc > 3 ? argv[3] : "";
+  const int n = mode != "redraw" && !arg.empty() ? std::stoi(arg) : 0;
   if (entry == nullptr) {
     std::fprintf(stderr, kUsage, app::game_names().c_str());
     return 2;
@@ -692,7 +818,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_game: %s has no card on the menu\n", entry->module.c_str());
     return 2;
   }
-  const bool walks = mode == "plays" || mode == "shellplays" || mode == "frames";
+  const bool walks = mode == "plays" || mode == "shellplays" || mode == "frames" ||
+                     (mode == "redraw" && arg.empty());
   if (walks && !std::ifstream(game.walkthrough)) {
     std::fprintf(stderr, "bench_game: %s has no walkthrough script (%s), which '%s' plays\n",
                  entry->module.c_str(), game.walkthrough.c_str(), mode.c_str());
@@ -704,6 +831,7 @@ int main(int argc, char** argv) {
   if (mode == "shellplays") return bench_shell_plays(game, n > 0 ? n : 200);
   if (mode == "frames") return bench_frames(game, n > 0 ? n : 30);
   if (mode == "art") return bench_art(game, n > 0 ? static_cast<std::size_t>(n) : 15);
+  if (mode == "redraw") return bench_redraw(game, arg);
   std::fprintf(stderr, kUsage, app::game_names().c_str());
   return 2;
 }

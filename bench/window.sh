@@ -7,21 +7,23 @@
 # app's --renderer (default auto).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build-bench}"
+build="$(cd "${1:-$root/build-bench}" && pwd)"
 app="$build/app/escape-trio"
 bare="$build/bench/bench_bare_window"
 watch="$build/bench/bench_window_watch"
 runs=5
+# The X display of this run: WINDOW_DISPLAY, default :81.
+display="${WINDOW_DISPLAY:-:81}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 if ! command -v Xvfb >/dev/null || [ ! -x "$watch" ]; then
   echo "window.sh: needs Xvfb and bench_window_watch (the X11 headers at build time)" >&2
   exit 2
 fi
-Xvfb :81 -screen 0 1024x768x24 >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
-export DISPLAY=:81 SDL_AUDIODRIVER=dummy
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
 renderer=(--renderer "${RENDERER:-auto}")
 
 # A field (picture_ms, peak_mb, ...) of the watcher's line.

@@ -26,7 +26,11 @@ std::string format_number(double v) {
 }  // namespace
 
 DisplayObject::DisplayObject(Runtime& rt, std::string name)
-    : rt_(rt), name_(std::move(name)), tag_(rt.current_tag()), owner_scope_(rt.creation_scope()) {}
+    : rt_(rt),
+      name_(std::move(name)),
+      tag_(rt.current_tag()),
+      serial_(rt.next_serial()),
+      owner_scope_(rt.creation_scope()) {}
 
 DisplayObject::~DisplayObject() {
   for (auto& child : children_) child->parent_ = nullptr;
@@ -38,7 +42,7 @@ DisplayObject::~DisplayObject() {
 }
 
 void DisplayObject::changed() {
-  rt_.mark_changed();
+  rt_.mark_changed(serial_, noted_);
 }
 
 void DisplayObject::set_x(double v) {
@@ -114,7 +118,8 @@ void DisplayObject::insert_child(const std::shared_ptr<DisplayObject>& child, st
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
   child->parent_ = this;
-  changed();
+  // What changes on the screen is where the child now draws.
+  child->changed();
   if (start) child->on_added();
 }
 
@@ -132,7 +137,8 @@ std::shared_ptr<DisplayObject> DisplayObject::remove_child(DisplayObject& child)
       std::shared_ptr<DisplayObject> kept = *it;
       children_.erase(it);
       kept->parent_ = nullptr;
-      changed();
+      // What changes on the screen is where the child drew.
+      kept->changed();
       return kept;
     }
   }

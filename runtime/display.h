@@ -17,6 +17,7 @@ namespace runtime {
 
 class Runtime;
 class DisplayObject;
+class Clip;
 
 enum class EventType {
   Press,
@@ -115,10 +116,15 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   Runtime& runtime() const { return rt_; }
   const std::string& name() const { return name_; }
+  // A number that no other object of the runtime has had or will have: a drawn object's
+  // identity even after it is gone, when another may sit at its address.
+  std::uint64_t serial() const { return serial_; }
   void set_name(std::string name) { name_ = std::move(name); }
   // The module whose code made this object (0: the app).
   Tag tag() const { return tag_; }
   virtual const char* kind() const { return "object"; }
+  // This object as a clip, or nullptr: the every-frame walk of the tree asks each object.
+  virtual Clip* as_clip() { return nullptr; }
 
   // Transform, relative to the parent.
   double x() const { return x_; }
@@ -227,6 +233,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Runtime& rt_;
   std::string name_;
   Tag tag_;
+  std::uint64_t serial_;
+  std::uint64_t noted_ = 0;  // the round of change notes it was last named in
   double x_ = 0, y_ = 0, scale_x_ = 1, scale_y_ = 1, rotation_ = 0, alpha_ = 1;
   bool visible_ = true;
   bool mouse_enabled_ = true;
@@ -276,6 +284,7 @@ class Clip : public DisplayObject {
 
   Clip(Runtime& rt, std::string name, int total_frames);
   const char* kind() const override { return "clip"; }
+  Clip* as_clip() override { return this; }
 
   int total_frames() const { return total_frames_; }
   int current_frame() const { return current_; }

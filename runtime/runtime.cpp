@@ -66,7 +66,7 @@ void Runtime::advance_clips() {
   while (!todo.empty()) {
     DisplayObject* o = todo.back();
     todo.pop_back();
-    if (auto* clip = dynamic_cast<Clip*>(o); clip != nullptr && clip->playing()) {
+    if (Clip* clip = o->as_clip(); clip != nullptr && clip->playing()) {
       playing.push_back(std::static_pointer_cast<Clip>(clip->shared_from_this()));
     }
     const auto& kids = o->children();
@@ -127,6 +127,25 @@ void Runtime::purge_where(const TagFilter& made_by) {
   tweens_.cancel_where(made_by);
   events_.cancel_where(made_by);
   sounds_.stop_where(made_by);
+}
+
+void Runtime::mark_changed(std::uint64_t serial, std::uint64_t& noted) {
+  ++changes_;
+  if (notes_.whole || noted == notes_round_) return;
+  noted = notes_round_;
+  if (notes_.objects.size() >= kChangeNotesLimit) {
+    notes_.objects.clear();
+    notes_.whole = true;
+    return;
+  }
+  notes_.objects.push_back(serial);
+}
+
+ChangeNotes Runtime::take_changes() {
+  ChangeNotes taken;
+  std::swap(taken, notes_);
+  ++notes_round_;
+  return taken;
 }
 
 void Runtime::set_idle_mode(IdleMode m) {

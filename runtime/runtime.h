@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/display.h"
 #include "runtime/events.h"
@@ -49,6 +50,17 @@ struct LiveCount {
   std::size_t objects = 0;  // on the stage
   std::size_t total() const { return timers + tweens + handlers + voices + objects; }
 };
+
+// What changed in the display tree since the last look: the objects whose look, place or
+// presence changed, by serial number (`DisplayObject::serial`), unless `whole` says that what
+// changed is not known (a change that names no object, or more changes than are kept).
+struct ChangeNotes {
+  std::vector<std::uint64_t> objects;
+  bool whole = false;
+};
+
+// How many objects a look at the changes may name before it becomes `whole`.
+inline constexpr std::size_t kChangeNotesLimit = 300;
 
 class Runtime {
  public:
@@ -107,9 +119,21 @@ class Runtime {
   // clean-up after a module that left something behind.
   void purge_where(const TagFilter& made_by);
 
-  // Change tracking, so a window redraws only when the picture changed.
-  void mark_changed() { ++changes_; }
+  // Change tracking, so a window redraws only when and where the picture changed.
+  // Something changed that no object is named for: the next look at the changes is `whole`.
+  void mark_changed() {
+    ++changes_;
+    notes_.whole = true;
+  }
+  // The object with serial number `serial` changed; `noted` is where the object keeps the round
+  // of looks it was last noted in, so that it is named once a round.
+  void mark_changed(std::uint64_t serial, std::uint64_t& noted);
   std::uint64_t changes() const { return changes_; }
+  // The changes noted since the last call, which starts the next round. One reader takes them
+  // (the window's painter); until it does they pile up, to `kChangeNotesLimit` objects.
+  ChangeNotes take_changes();
+  // A number no other display object of this runtime has had or will have.
+  std::uint64_t next_serial() { return ++serials_; }
 
   // Device services.
   void set_system(SystemServices* s) { system_ = s; }
@@ -149,6 +173,9 @@ class Runtime {
   Tag tag_ = 0;
   ScopeId creation_scope_ = kAppScope;
   std::uint64_t changes_ = 1;
+  ChangeNotes notes_{{}, true};
+  std::uint64_t notes_round_ = 1;
+  std::uint64_t serials_ = 0;
   SystemServices* system_ = nullptr;
   TextMeasure* text_measure_ = nullptr;
   IdleMode idle_ = IdleMode::Normal;

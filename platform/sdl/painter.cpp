@@ -66,7 +66,21 @@ bool Painter::incomplete() const {
   return impl_->incomplete;
 }
 
+void Painter::redraw_changes_only(bool on) {
+  impl_->changes_only = on && impl_->renderer != nullptr && impl_->software;
+  impl_->whole_next = true;
+}
+
+void Painter::redraw_whole() {
+  impl_->whole_next = true;
+}
+
+Painter::Drawn Painter::last_drawn() const {
+  return impl_->drawn;
+}
+
 void Painter::forget_textures() {
+  impl_->whole_next = true;
   impl_->cache.clear();
   impl_->variants.clear();
   impl_->last_raster.clear();

@@ -30,8 +30,23 @@ class Painter {
   ~Painter();
 
   // Clears the output and draws the stage; does not present (a renderer's commands may still
-  // be queued: SDL_RenderPresent or SDL_RenderFlush).
+  // be queued: SDL_RenderPresent or SDL_RenderFlush). Redrawing only what changed, it clears
+  // and draws only the part of the output that changed since its last draw, or nothing.
   void draw(const runtime::Stage& stage);
+
+  // Whether draws redraw only what changed. Only SDL's software renderer keeps its picture
+  // between draws (a window's surface), so elsewhere this stays off: a GPU renderer's back
+  // buffers and a surface drawn into for snapshots get the whole stage each time. The painter
+  // then reads the runtime's change notes (`Runtime::take_changes`), as their one reader.
+  void redraw_changes_only(bool on);
+  // The next draw draws everything (the output lost its picture: a resize, an exposure).
+  void redraw_whole();
+  // What the last draw drew, in output pixels: nothing (w 0), a part, or the whole output.
+  struct Drawn {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool whole = false;
+  };
+  Drawn last_drawn() const;
 
   // Caps the time one draw spends rasterising new sizes of pictures it has already shown at
   // another size (0: no cap). Over the cap a picture is shown stretched from the size it has, and

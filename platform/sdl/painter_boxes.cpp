@@ -30,7 +30,7 @@ void Painter::Impl::draw_box(const Paint& p, const Matrix& m, double alpha, cons
   // renderer blends several times faster than a fill.
   if (p.radius <= 0 && !stroke && axis && blend == SDL_BLENDMODE_BLEND &&
       (solid == 255 || !software)) {
-    if (solid == 0) return;
+    if (solid == 0 || unseen > 0) return;
     Color c = tint != nullptr ? tint->color : fill;
     SDL_FRect dst{static_cast<float>(m.a * r.x + m.tx), static_cast<float>(m.d * r.y + m.ty),
                   static_cast<float>(m.a * r.w), static_cast<float>(m.d * r.h)};
@@ -61,10 +61,22 @@ void Painter::Impl::draw_box(const Paint& p, const Matrix& m, double alpha, cons
   if (!axis) {
     // Turned, sheared or mirrored: rasterised as it lies on the screen, so its edges are
     // smoothed exactly whatever the renderer samples like.
-    b.w = r.w * sx, b.h = r.h * sy;
-    b.rx = p.radius * sx, b.ry = p.radius * sy;
-    b.lwx = stroke ? p.line_width * sx : 0, b.lwy = stroke ? p.line_width * sy : 0;
-    Rect screen = m.map_rect(r);
+    // The raster is made from exactly what its key holds, so it is the same whichever draw
+    // makes it first: the transform to 1/4096, its place within a pixel and the box to quarters.
+    auto step = [](double v, double per) { return std::round(v * per) / per; };
+    Matrix q{step(m.a, 4096),
+             step(m.b, 4096),
+             step(m.c, 4096),
+             step(m.d, 4096),
+             std::floor(m.tx) + step(m.tx - std::floor(m.tx), 4),
+             std::floor(m.ty) + step(m.ty - std::floor(m.ty), 4)};
+    Rect qr{step(r.x, 4), step(r.y, 4), step(r.w, 4), step(r.h, 4)};
+    double qsx = scale_x_of(q), qsy = scale_y_of(q);
+    double radius = step(p.radius, 4), line_width = stroke ? step(p.line_width, 4) : 0;
+    b.w = qr.w * qsx, b.h = qr.h * qsy;
+    b.rx = radius * qsx, b.ry = radius * qsy;
+    b.lwx = line_width * qsx, b.lwy = line_width * qsy;
+    Rect screen = q.map_rect(qr);
     double x0 = std::floor(screen.x) - 1, y0 = std::floor(screen.y) - 1;
     // Counted in doubles first: a box far beyond any texture is no int.
     double tw_px = std::ceil(screen.x + screen.w) - x0 + 1;
@@ -74,12 +86,12 @@ void Painter::Impl::draw_box(const Paint& p, const Matrix& m, double alpha, cons
     int th = static_cast<int>(th_px);
     // Screen pixel -> the box's pixels: undo the transform, then scale local units to pixels.
     Matrix to_box =
-        Matrix{sx, 0, 0, sy, -r.x * sx, -r.y * sy} * m.inverse() * Matrix{1, 0, 0, 1, x0, y0};
+        Matrix{qsx, 0, 0, qsy, -qr.x * qsx, -qr.y * qsy} * q.inverse() * Matrix{1, 0, 0, 1, x0, y0};
     key.assign("rbox|");
-    for (double v : {m.a, m.b, m.c, m.d}) key += std::to_string(std::lround(v * 4096)) + '|';
-    append_quarter(key, m.tx - std::floor(m.tx));
-    append_quarter(key, m.ty - std::floor(m.ty));
-    for (double v : {r.x, r.y, r.w, r.h, p.radius, b.lwx}) append_quarter(key, v);
+    for (double v : {q.a, q.b, q.c, q.d}) key += std::to_string(std::lround(v * 4096)) + '|';
+    append_quarter(key, q.tx - std::floor(q.tx));
+    append_quarter(key, q.ty - std::floor(q.ty));
+    for (double v : {qr.x, qr.y, qr.w, qr.h, radius, line_width}) append_quarter(key, v);
     append_color(key, b.fill);
     append_color(key, b.line);
     CachedTexture* tex = cache.find(key, draw_number);

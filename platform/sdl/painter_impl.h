@@ -86,6 +86,35 @@ struct Painter::Impl {
   bool incomplete = false;
   // The output is cleared before the first thing drawn, unless that covers it opaquely.
   bool cleared = false;
+  // The part of the output this draw clears and draws (none: all of it).
+  std::optional<SDL_Rect> area;
+  // The clip of the masks alone, without that part.
+  std::optional<SDL_Rect> masks;
+  // Above 0 while walking what a mask keeps outside that part: its rasters are looked up, so
+  // that the caches keep what is on the screen, and nothing is drawn.
+  int unseen = 0;
+
+  // Redrawing only what changed (see `Painter::redraw_changes_only`).
+  bool changes_only = false;
+  bool whole_next = true;
+  const runtime::Stage* last_stage = nullptr;
+  SDL_Rect last_output{0, 0, 0, 0};
+  // Where each object that the last draw drew lay on the output, by serial number; the same
+  // for the draw under way.
+  std::unordered_map<std::uint64_t, SDL_Rect> drawn_at;
+  std::unordered_map<std::uint64_t, SDL_Rect> drawing_at;
+  // How far past its art an object's drawing reaches, in output pixels along x and y.
+  struct Reach {
+    double x = 0;
+    double y = 0;
+  };
+  // An ancestor's mask and effects, which cut and widen where its descendants show.
+  struct Bound {
+    std::optional<Rect> mask;
+    Reach reach;
+  };
+  std::vector<Bound> bounds;  // of the ancestors of the object being measured
+  Painter::Drawn drawn;
   std::string key;  // reused to spare allocations
   PreparedArt prepared;
   std::size_t prepared_used = 0;
@@ -109,7 +138,8 @@ struct Painter::Impl {
   // Copies a surface pixel for pixel into the target surface at (x, y).
   void blit(SDL_Surface* s, int x, int y, SDL_BlendMode blend);
   // Software rendering: a copy of `tex` as it lies on the screen, turned, stretched, tinted and
-  // faded; sets `at` to where its corner goes.
+  // faded; sets `at` to where its corner goes. With `at` nullptr it only looks for one made
+  // before.
   CachedTexture* software_copy(const CachedTexture& tex, const runtime::Rect& local,
                                const runtime::Matrix& m, runtime::Color mod, std::uint8_t a,
                                SDL_Point* at);
@@ -138,9 +168,27 @@ struct Painter::Impl {
 
   // ---- Text (painter_text.cpp) ----
 
-  // Renders the laid-out text in one colour into one block; alignment and line height included.
-  SDL_Surface* render_text(TTF_Font* f, const runtime::TextField& t, double s, runtime::Color color,
-                           double* ox, double* oy);
+  // Renders the laid-out text in one colour into one block, in a box `box_w` pixels wide with
+  // lines `line_h` pixels apart; alignment included.
+  SDL_Surface* render_text(TTF_Font* f, const runtime::TextField& t, double box_w, double line_h,
+                           runtime::Color color, double* ox, double* oy);
+  // What a text field's raster is made of at one scale: its font's pixels, the scale, its
+  // colour, the box's width and the lines' pitch in raster pixels.
+  struct TextRaster {
+    int px = 0;
+    double scale = 1;
+    runtime::Color color;
+    double box_w = 0;
+    double line_h = 0;
+  };
+  // The key of a text field's raster at the scale `m` shows it, into `key`.
+  TextRaster text_key(const runtime::TextField& t, const runtime::Matrix& m, bool white);
+  // Where a text field's laid-out text lies in its units, made or not; false when none shows.
+  bool text_extent(const runtime::TextField& t, const runtime::Matrix& m, runtime::Rect* local);
+  // The texture of a text field's text at the scale `m` shows it and where it lies in the
+  // field's units; nullptr when nothing shows.
+  CachedTexture* text_block(const runtime::TextField& t, const runtime::Matrix& m, bool white,
+                            runtime::Rect* local);
   // Draws a text field's text laid out in its box.
   void draw_text(const runtime::TextField& t, const runtime::Matrix& m, double alpha,
                  const Tint* tint);
@@ -165,6 +213,26 @@ struct Painter::Impl {
                   const runtime::Matrix& local, double alpha);
   // Draws the whole stage fitted exactly to the output.
   void draw(const runtime::Stage& stage);
+
+  // ---- What changed (painter_tree.cpp) ----
+
+  // Whether any of `r` (output pixels) may fall inside the clip.
+  bool reaches_clip(const runtime::Rect& r) const;
+  // Whether `dst` covers all that this draw redraws, with no mask narrowing the clip.
+  bool covers_area(const SDL_FRect& dst) const;
+  // The whole pixels `r` touches, with a margin for smoothed edges, within the output.
+  SDL_Rect pixels_of(const runtime::Rect& r) const;
+  // How far the object's glow and motion trail reach past its art, under `parent`.
+  Reach reach_of(const runtime::DisplayObject& o, const runtime::Matrix& parent) const;
+  // Where the object's own art lies on the output under `m`.
+  runtime::Rect art_on_output(const runtime::DisplayObject& o, const runtime::Matrix& m);
+  // Where the object draws on the output with everything it holds and its own effects; keeps
+  // in `drawing_at` where it shows, as its ancestors' masks and effects cut and widen that.
+  runtime::Rect measure(const runtime::DisplayObject& o, const runtime::Matrix& parent,
+                        double parent_alpha);
+  // Sets `area` to the part of the output that changed since the last draw (none: all of it);
+  // false when nothing did.
+  bool choose_area(const runtime::Stage& stage, const runtime::Matrix& view);
 };
 
 }  // namespace platform::sdl

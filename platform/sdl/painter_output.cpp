@@ -119,6 +119,14 @@ void Painter::Impl::ensure_cleared() {
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  if (area) {
+    // The renderer's clear would wipe the whole output whatever the clip, so the part redrawn
+    // is filled instead, all of it even while a mask narrows the clip.
+    SDL_RenderSetClipRect(renderer, &*area);
+    SDL_RenderFillRect(renderer, &*area);
+    SDL_RenderSetClipRect(renderer, clip ? &*clip : nullptr);
+    return;
+  }
   SDL_RenderClear(renderer);
 }
 
@@ -137,17 +145,22 @@ CachedTexture* Painter::Impl::software_copy(const CachedTexture& tex, const Rect
                                             SDL_Point* at) {
   if (tex.pixels == nullptr) return nullptr;
   Matrix to_screen = m * Matrix{local.w / tex.w, 0, 0, local.h / tex.h, local.x, local.y};
+  // The copy is made from exactly what its key holds, so that it is the same whichever draw
+  // makes it first: the transform to 1/65536 and its place to a quarter pixel.
+  auto step = [](double v, double per) { return std::round(v * per) / per; };
+  to_screen = {step(to_screen.a, 65536), step(to_screen.b, 65536), step(to_screen.c, 65536),
+               step(to_screen.d, 65536), step(to_screen.tx, 4),    step(to_screen.ty, 4)};
   Rect screen = to_screen.map_rect({0, 0, static_cast<double>(tex.w), static_cast<double>(tex.h)});
-  SDL_Rect area = clip.value_or(output);
+  SDL_Rect shows = clip.value_or(output);
   double x0 = std::floor(screen.x), y0 = std::floor(screen.y);
   double x1 = std::ceil(screen.x + screen.w), y1 = std::ceil(screen.y + screen.h);
   // Huge copies are cut to what can show; their content then depends on where they are.
   bool cut = x1 - x0 > output.w || y1 - y0 > output.h;
   if (cut) {
-    x0 = std::max(x0, static_cast<double>(area.x));
-    y0 = std::max(y0, static_cast<double>(area.y));
-    x1 = std::min(x1, static_cast<double>(area.x + area.w));
-    y1 = std::min(y1, static_cast<double>(area.y + area.h));
+    x0 = std::max(x0, static_cast<double>(shows.x));
+    y0 = std::max(y0, static_cast<double>(shows.y));
+    x1 = std::min(x1, static_cast<double>(shows.x + shows.w));
+    y1 = std::min(y1, static_cast<double>(shows.y + shows.h));
   }
   if (x1 <= x0 || y1 <= y0) return nullptr;
   key.assign("v|");
@@ -160,12 +173,18 @@ CachedTexture* Painter::Impl::software_copy(const CachedTexture& tex, const Rect
   append_quarter(key, to_screen.tx - x0);
   append_quarter(key, to_screen.ty - y0);
   if (cut) {
-    key += std::to_string(static_cast<long long>(x0)) + ',' +
-           std::to_string(static_cast<long long>(y0)) + '|';
+    // What is cut depends on the clip as well: the copy's whole extent goes in its key.
+    for (double v : {x0, y0, x1, y1}) {
+      key += std::to_string(static_cast<long long>(v));
+      key += ',';
+    }
   }
   append_color(key, {mod.r, mod.g, mod.b, a});
+  if (CachedTexture* v = variants.find(key, draw_number); v != nullptr || at == nullptr) {
+    if (at != nullptr) *at = {static_cast<int>(x0), static_cast<int>(y0)};
+    return v;
+  }
   *at = {static_cast<int>(x0), static_cast<int>(y0)};
-  if (CachedTexture* v = variants.find(key, draw_number)) return v;
   std::string wanted = key;
   Matrix to_src = to_screen.inverse() * Matrix{1, 0, 0, 1, x0, y0};
   SDL_Surface* s =
@@ -196,6 +215,12 @@ void Painter::Impl::draw_quad(const CachedTexture& tex, Rect local, const Matrix
   }
   bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
   bool as_is = own_size && white && a == 255 && (target == nullptr || blend == SDL_BLENDMODE_BLEND);
+  // Outside what this draw draws: nothing to blend and no copy to make, though one made before
+  // is looked up, which keeps it among the copies in use.
+  if (unseen > 0 || !reaches_clip(m.map_rect(local))) {
+    if (software && !as_is) software_copy(tex, local, m, mod, a, nullptr);
+    return;
+  }
   if (software && !as_is) {
     SDL_Point at{0, 0};
     if (CachedTexture* copy = software_copy(tex, local, m, mod, a, &at)) {
@@ -211,11 +236,7 @@ void Painter::Impl::draw_quad(const CachedTexture& tex, Rect local, const Matrix
     return;
   }
   if (target != nullptr) {
-    if (!cleared && tex.opaque && !clip && dst.x <= 0 && dst.y <= 0 &&
-        dst.x + dst.w >= static_cast<float>(output.w) &&
-        dst.y + dst.h >= static_cast<float>(output.h)) {
-      cleared = true;
-    }
+    if (!cleared && tex.opaque && covers_area(dst)) cleared = true;
     ensure_cleared();
     // Blend modes were set when the surface was stored; setting them again would undo the
     // run-length encoding.
@@ -225,12 +246,8 @@ void Painter::Impl::draw_quad(const CachedTexture& tex, Rect local, const Matrix
   }
   if (axis) {
     bool plain = blend == SDL_BLENDMODE_BLEND && a == 255 && tex.opaque;
-    // An opaque picture over the whole output makes the clear needless.
-    if (!cleared && plain && white && !clip && dst.x <= 0 && dst.y <= 0 &&
-        dst.x + dst.w >= static_cast<float>(output.w) &&
-        dst.y + dst.h >= static_cast<float>(output.h)) {
-      cleared = true;
-    }
+    // An opaque picture over all that is drawn makes the clear needless.
+    if (!cleared && plain && white && covers_area(dst)) cleared = true;
     ensure_cleared();
     SDL_SetTextureBlendMode(tex.texture, plain ? SDL_BLENDMODE_NONE : blend);
     SDL_SetTextureColorMod(tex.texture, mod.r, mod.g, mod.b);

@@ -106,6 +106,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
   if (w->renderer_ == nullptr) return fail("cannot draw in the window");
   w->painter_ = std::make_unique<Painter>(w->renderer_, opts.font_dir);
   w->painter_->set_raster_budget_ms(kRasterBudgetMs);
+  // The software renderer draws into the window's own pixels, which keep the last picture, so
+  // a redraw need only draw what changed.
+  w->painter_->redraw_changes_only(true);
   // Text shows at the larger of the two scales of the stage on the window's pixels.
   w->measure_ = std::make_unique<FontMeasure>(opts.font_dir, [renderer = w->renderer_] {
     int pw = 0, ph = 0;
@@ -324,10 +327,11 @@ bool Window::turn(runtime::Runtime& rt, const std::function<bool()>& tick,
     if (fit_window_to_drawn_size(window_, windowed_)) dirty_ = true;
   }
   if (!background_ && (dirty_ || rt.changes() != drawn_ || painter_->incomplete())) {
+    if (dirty_) painter_->redraw_whole();
     dirty_ = false;
     drawn_ = rt.changes();
     painter_->draw(rt.stage());
-    SDL_RenderPresent(renderer_);
+    if (painter_->last_drawn().w > 0) SDL_RenderPresent(renderer_);
   }
   return true;
 }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +84,25 @@ std::shared_ptr<DisplayObject> add_picture(runtime::Runtime& rt, const std::stri
   return o;
 }
 
+// A box object drawing `fill` over `r`, in `parent`.
+std::shared_ptr<DisplayObject> add_box(runtime::Runtime& rt, DisplayObject& parent, Rect r,
+                                       Color fill, Color line = {}, double line_width = 0,
+                                       double radius = 0) {
+  auto o = rt.make<DisplayObject>("box");
+  o->set_paint(Paint::box(r, fill, line, line_width, radius));
+  parent.add_child(o);
+  return o;
+}
+
+// An empty object at (x, y) in `parent`, to hold others.
+std::shared_ptr<DisplayObject> add_group(runtime::Runtime& rt, DisplayObject& parent, double x,
+                                         double y) {
+  auto o = rt.make<DisplayObject>("group");
+  o->set_position({x, y});
+  parent.add_child(o);
+  return o;
+}
+
 // A file of this process only: the test runner runs tests side by side.
 std::string temp(const std::string& name) {
   return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
@@ -95,16 +116,10 @@ class PainterTest : public ::testing::TestWithParam<Output> {
  protected:
   std::shared_ptr<DisplayObject> box(DisplayObject& parent, Rect r, Color fill, Color line = {},
                                      double line_width = 0, double radius = 0) {
-    auto o = rt.make<DisplayObject>("box");
-    o->set_paint(Paint::box(r, fill, line, line_width, radius));
-    parent.add_child(o);
-    return o;
+    return add_box(rt, parent, r, fill, line, line_width, radius);
   }
   std::shared_ptr<DisplayObject> group(DisplayObject& parent, double x, double y) {
-    auto o = rt.make<DisplayObject>("group");
-    o->set_position({x, y});
-    parent.add_child(o);
-    return o;
+    return add_group(rt, parent, x, y);
   }
 
   // Draws the stage at 800 x 480 on the output under test and reads the pixels back.
@@ -649,6 +664,323 @@ TEST(RendererChoiceTest, ASoftwareGlDriverPicksTheSoftwareRenderer) {
   ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   EXPECT_EQ(platform::sdl::probe_graphics(nullptr).mesa_override, "llvmpipe");
   ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
+}
+
+}  // namespace
+
+namespace {
+
+// A stage redrawn as the window redraws it (SDL's software renderer over pixels that keep the
+// last picture, drawing only what changed) beside the same stage drawn whole by a second
+// painter, to compare pixel for pixel after each change.
+class RedrawTest : public ::testing::Test {
+ protected:
+  struct Output {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<platform::sdl::Painter> painter =
+        std::make_unique<platform::sdl::Painter>(renderer);
+    ~Output() {
+      painter.reset();
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(surface);
+    }
+    void draw(const runtime::Stage& stage) {
+      painter->draw(stage);
+      SDL_RenderFlush(renderer);
+    }
+  };
+
+  void SetUp() override {
+    partial.painter->redraw_changes_only(true);
+    picture = temp("redraw_picture.svg");
+    std::ofstream(picture) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+                              "height=\"30\" viewBox=\"0 0 40 30\"><rect x=\"2\" y=\"2\" "
+                              "width=\"36\" height=\"26\" rx=\"6\" fill=\"#edae49\" "
+                              "stroke=\"#5b3a29\" stroke-width=\"3\"/><circle cx=\"20\" cy=\"15\" "
+                              "r=\"7\" fill=\"#2e86ab\"/></svg>";
+    backdrop = temp("redraw_backdrop.svg");
+    std::ofstream(backdrop) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" "
+                               "height=\"48\" viewBox=\"0 0 80 48\"><rect width=\"80\" "
+                               "height=\"48\" fill=\"#8a5a3b\"/><rect y=\"34\" width=\"80\" "
+                               "height=\"14\" fill=\"#5b3a29\"/><rect x=\"10\" y=\"6\" "
+                               "width=\"20\" height=\"16\" fill=\"#efe2c6\"/></svg>";
+    // Over the room, not the bar below it: redraws there are cleared first.
+    add_picture(rt, backdrop, {0, 0, 800, 410});
+  }
+  void TearDown() override {
+    std::remove(picture.c_str());
+    std::remove(backdrop.c_str());
+  }
+
+  // A box, outlined when its corners are round.
+  std::shared_ptr<DisplayObject> box(DisplayObject& parent, Rect r, Color fill, double radius = 0) {
+    return add_box(rt, parent, r, fill, Color::rgb(0x202020), radius > 0 ? 3 : 0, radius);
+  }
+  std::shared_ptr<DisplayObject> group(DisplayObject& parent, double x, double y) {
+    return add_group(rt, parent, x, y);
+  }
+  std::shared_ptr<runtime::TextField> add_text(DisplayObject& parent, Rect box,
+                                               runtime::Align align, const std::string& text) {
+    runtime::TextStyle style;
+    style.size = 20;
+    style.bold = true;
+    style.align = align;
+    style.wrap = false;
+    style.color = Color::rgb(0xefe2c6);
+    auto t = rt.make<runtime::TextField>("text", box, style);
+    t->set_text(text);
+    parent.add_child(t);
+    return t;
+  }
+
+  // Redraws what changed and draws the whole stage afresh; the pixels must be the same.
+  // Returns what the redraw drew.
+  platform::sdl::Painter::Drawn redraw_and_compare(const std::string& what) {
+    partial.draw(rt.stage());
+    whole.draw(rt.stage());
+    int differ = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < 480; ++y) {
+      const auto* a = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(partial.surface->pixels) + y * partial.surface->pitch);
+      const auto* b = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(whole.surface->pixels) + y * whole.surface->pitch);
+      for (int x = 0; x < 800; ++x) {
+        if (a[x] == b[x]) continue;
+        if (differ++ == 0) first_x = x, first_y = y;
+      }
+    }
+    EXPECT_EQ(differ, 0) << what << ": first at " << first_x << "," << first_y;
+    return partial.painter->last_drawn();
+  }
+
+  runtime::Runtime rt;
+  Output partial;
+  Output whole;
+  std::string picture;
+  std::string backdrop;
+};
+
+enum class Redrawn { Nothing, Part, Whole };
+
+// Each change a player sees in a room, redrawn over the picture before it: the same pixels as a
+// whole draw, and only a part of the output redrawn for a small change.
+TEST_F(RedrawTest, EachChangeRedrawsThePixelsAWholeDrawGives) {
+  runtime::Stage& stage = rt.stage();
+  auto clock = add_text(stage, {620, 20, 120, 30}, runtime::Align::Centre, "00:01");
+  auto item = add_picture(rt, picture, {-20, -15, 40, 30});
+  item->set_position({200, 300});
+  auto panel = group(stage, 420, 220);
+  auto lamp = box(*panel, {0, 0, 60, 40}, Color::rgb(0xd1495b), 8);
+  auto knob = box(*panel, {80, 10, 20, 20}, Color::rgb(0x66a182));
+  auto window = group(stage, 100, 60);
+  window->set_mask(Rect{0, 0, 120, 80});
+  auto inside = box(*window, {10, 10, 40, 30}, Color::rgb(0x2e86ab));
+  auto dial = rt.make<runtime::Clip>("dial", 3);
+  dial->place(runtime::frames(1, 1, [](runtime::Runtime& r) {
+    auto o = r.make<DisplayObject>("one");
+    o->set_paint(Paint::box({0, 0, 30, 30}, Color::rgb(0xedae49)));
+    return o;
+  }));
+  dial->place(runtime::frames(2, 3, [](runtime::Runtime& r) {
+    auto o = r.make<DisplayObject>("two");
+    o->set_paint(Paint::box({5, 5, 40, 20}, Color::rgb(0x8e6c8a), {}, 0, 6));
+    return o;
+  }));
+  dial->set_position({560, 120});
+  stage.add_child(dial);
+  dial->stop();
+  std::shared_ptr<DisplayObject> gone;
+  runtime::Glow glow;
+  glow.inner = false;
+  glow.color = Color::rgb(0xffff80);
+  glow.blur_x = glow.blur_y = 16;
+  runtime::Glow inner = glow;
+  inner.inner = true;
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Redrawn redrawn;
+  };
+  const Case cases[] = {
+      {"nothing changes", [] {}, Redrawn::Nothing},
+      {"the clock's text changes", [&] { clock->set_text("00:02"); }, Redrawn::Part},
+      {"a text grows past its box",
+       [&] { clock->set_text("a line far wider than the clock's box"); }, Redrawn::Part},
+      {"it shrinks back", [&] { clock->set_text("00:03"); }, Redrawn::Part},
+      {"an item moves", [&] { item->set_x(260); }, Redrawn::Part},
+      {"it turns", [&] { item->set_rotation(25); }, Redrawn::Part},
+      {"it is hidden", [&] { item->set_visible(false); }, Redrawn::Part},
+      {"it is shown", [&] { item->set_visible(true); }, Redrawn::Part},
+      {"an outer glow is set", [&] { lamp->set_glow(glow); }, Redrawn::Part},
+      {"the glow is cleared", [&] { lamp->set_glow(std::nullopt); }, Redrawn::Part},
+      {"an inner glow is set", [&] { knob->set_glow(inner); }, Redrawn::Part},
+      {"a glow on a parent", [&] { panel->set_glow(glow); }, Redrawn::Part},
+      {"a child of the glowing parent moves", [&] { knob->set_x(30); }, Redrawn::Part},
+      {"a parent's alpha changes", [&] { panel->set_alpha(0.5); }, Redrawn::Part},
+      {"a parent moves",
+       [&] {
+         panel->set_position({430, 260});
+       },
+       Redrawn::Part},
+      {"a child is added",
+       [&] {
+         box(*panel, {-30, 50, 30, 20}, Color::rgb(0xefe2c6));
+       },
+       Redrawn::Part},
+      {"a paint's colour changes",
+       [&] {
+         lamp->set_paint(Paint::box({0, 0, 60, 40}, Color::rgb(0x66a182), {}, 0, 8));
+       },
+       Redrawn::Part},
+      {"a masked child moves out past its mask", [&] { inside->set_x(100); }, Redrawn::Part},
+      {"the mask narrows",
+       [&] {
+         window->set_mask(Rect{0, 0, 60, 80});
+       },
+       Redrawn::Part},
+      {"the mask goes", [&] { window->set_mask(std::nullopt); }, Redrawn::Part},
+      {"a clip goes to another frame", [&] { dial->goto_and_stop(2); }, Redrawn::Part},
+      {"its frame's child turns", [&] { dial->children().front()->set_rotation(40); },
+       Redrawn::Part},
+      {"a clip goes back to its first frame", [&] { dial->goto_and_stop(1); }, Redrawn::Part},
+      {"a motion trail",
+       [&] {
+         item->set_motion_blur({8, 2, {30, 10}});
+       },
+       Redrawn::Part},
+      {"the trail ends", [&] { item->set_motion_blur({}); }, Redrawn::Part},
+      {"an item moves to another parent", [&] { panel->add_child(item); }, Redrawn::Part},
+      {"an object is destroyed", [&] { knob->destroy(); }, Redrawn::Part},
+      {"an object is made and destroyed between two draws",
+       [&] {
+         box(stage, {300, 100, 30, 30}, kWhite)->destroy();
+       },
+       Redrawn::Nothing},
+      {"an object is made off the stage", [&] { gone = rt.make<DisplayObject>("loose"); },
+       Redrawn::Nothing},
+      {"a change that names no object", [&] { rt.mark_changed(); }, Redrawn::Whole},
+      {"a cover over half the stage",
+       [&] {
+         box(stage, {0, 0, 800, 300}, Color::rgb(0x000000, 160));
+       },
+       Redrawn::Whole},
+      {"a small change after it", [&] { clock->set_text("00:04"); }, Redrawn::Part},
+  };
+  EXPECT_TRUE(redraw_and_compare("the first draw").whole);
+  for (const Case& c : cases) {
+    c.change();
+    platform::sdl::Painter::Drawn drawn = redraw_and_compare(c.what);
+    Redrawn got = drawn.whole ? Redrawn::Whole : drawn.w > 0 ? Redrawn::Part : Redrawn::Nothing;
+    EXPECT_EQ(got, c.redrawn) << c.what;
+  }
+}
+
+// Many changes at random from a fixed seed, a few between two draws: every redraw gives the
+// pixels of a whole draw.
+TEST_F(RedrawTest, RandomChangesRedrawThePixelsAWholeDrawGives) {
+  std::mt19937 random(20261231);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto any = [&](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random() % 10000) / 10000.0;
+  };
+  const Color colours[] = {Color::rgb(0xd1495b), Color::rgb(0xedae49), Color::rgb(0x66a182),
+                           Color::rgb(0x2e86ab), Color::rgb(0x8e6c8a, 170)};
+  std::vector<std::shared_ptr<DisplayObject>> groups{group(rt.stage(), 0, 0)};
+  std::vector<std::shared_ptr<DisplayObject>> things;
+  auto make_thing = [&] {
+    DisplayObject& parent =
+        *groups[static_cast<std::size_t>(pick(static_cast<int>(groups.size())))];
+    Rect r{any(-40, 0), any(-30, 0), any(10, 80), any(10, 60)};
+    switch (pick(4)) {
+      case 0:
+        things.push_back(box(parent, r, colours[pick(5)]));
+        break;
+      case 1:
+        things.push_back(box(parent, r, colours[pick(5)], any(2, 10)));
+        break;
+      case 2: {
+        auto o = rt.make<DisplayObject>("pic");
+        o->set_paint(Paint::picture(picture, r));
+        parent.add_child(o);
+        things.push_back(o);
+        break;
+      }
+      default:
+        things.push_back(add_text(parent, r, static_cast<runtime::Align>(pick(3)),
+                                  pick(2) == 0 ? "12:34" : "a longer line of text"));
+        break;
+    }
+    things.back()->set_position({any(0, 800), any(0, 480)});
+  };
+  for (int i = 0; i < 3; ++i) groups.push_back(group(rt.stage(), any(0, 400), any(0, 240)));
+  for (int i = 0; i < 24; ++i) make_thing();
+  redraw_and_compare("the first draw");
+  runtime::Glow glow;
+  glow.blur_x = glow.blur_y = 12;
+  for (int step = 0; step < 300; ++step) {
+    for (int k = 0, changes = 1 + pick(3); k < changes; ++k) {
+      auto& all = pick(4) == 0 ? groups : things;
+      DisplayObject& o = *all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
+      switch (pick(12)) {
+        case 0:
+          o.set_position({o.x() + any(-60, 60), o.y() + any(-40, 40)});
+          break;
+        case 1:
+          // Groups come back at once and things mostly show, so that most changes show.
+          o.set_visible(&all == &groups || (!o.visible() && pick(3) != 0));
+          break;
+        case 2:
+          o.set_alpha(pick(8) == 0 ? 0 : any(0.3, 1));
+          break;
+        case 3:
+          o.set_rotation(any(-40, 40));
+          break;
+        case 4:
+          glow.inner = pick(2) == 0;
+          o.set_glow(pick(3) == 0 ? std::nullopt : std::optional<runtime::Glow>(glow));
+          break;
+        case 5:
+          o.set_motion_blur(pick(2) == 0 ? runtime::MotionBlur{}
+                                         : runtime::MotionBlur{6, 2, {any(-20, 20), any(-20, 20)}});
+          break;
+        case 6:
+          o.set_mask(pick(2) == 0 ? std::nullopt
+                                  : std::optional<Rect>(Rect{any(-50, 0), any(-50, 0), any(20, 150),
+                                                             any(20, 150)}));
+          break;
+        case 7:
+          if (auto* t = dynamic_cast<runtime::TextField*>(&o)) {
+            t->set_text(std::to_string(step) + (pick(2) == 0 ? "" : " and more words"));
+          } else {
+            o.set_scale_x(any(0.5, 2));
+          }
+          break;
+        case 8:
+          groups[static_cast<std::size_t>(pick(static_cast<int>(groups.size())))]->add_child(
+              things[static_cast<std::size_t>(pick(static_cast<int>(things.size())))]);
+          break;
+        case 9:
+          make_thing();
+          break;
+        case 10:
+          if (things.size() > 8) {
+            std::size_t i = static_cast<std::size_t>(pick(static_cast<int>(things.size())));
+            things[i]->destroy();
+            things.erase(things.begin() + static_cast<std::ptrdiff_t>(i));
+          }
+          break;
+        default:
+          o.set_paint(Paint::box({any(-40, 0), any(-30, 0), any(10, 80), any(10, 60)},
+                                 colours[pick(5)], Color::rgb(0x202020), any(0, 3), any(0, 8)));
+          break;
+      }
+    }
+    redraw_and_compare("step " + std::to_string(step));
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace
