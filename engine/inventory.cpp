@@ -121,6 +121,9 @@ struct Inventory::State {
   bool draged = false;
   runtime::Glow glow;
   std::vector<ResourceId> stage_handlers;
+  // The every-frame handler (`eve_fun`), subscribed while the strip has somewhere to go or its
+  // counts may change, so that a still bar leaves the frames alone.
+  ResourceId easing = 0;
   std::vector<ResourceId> delays;
   struct Offer {
     std::weak_ptr<DisplayObject> item;
@@ -198,6 +201,7 @@ struct Inventory::State {
     game.mouse_disable_fun();
     st->set_field("vx", 0);
     st->set_x(0);
+    keep_easing();
     runtime::Matrix m = item->stage_matrix();
     Point s = b->stage_to_local(item->local_to_stage({0, 0}));
     Point e = b->stage_to_local(st->local_to_stage({kSlot, 0}));
@@ -246,6 +250,7 @@ struct Inventory::State {
     item->set_height(kItemSize);
     if (viewers.count(item->name()) != 0) mark_viewer(*item);
     inv_arr.push_back(item);
+    keep_easing();
     item->set_hand_cursor(true);
     DisplayObject* raw = item.get();
     item->on(EventType::RollOver, [this, raw](Event&) {
@@ -274,12 +279,24 @@ struct Inventory::State {
 
   // ---- Scrolling ----
 
+  // Wakes the every-frame handler, if it sleeps: the strip or its items moved.
+  void keep_easing() {
+    if (easing != 0 && rt().events().alive(easing)) return;
+    easing = rt().stage().on(
+        EventType::Frame, [this](Event&) { eve_fun(); }, game.play_scope());
+  }
+  void stop_easing() {
+    rt().events().cancel(easing);
+    easing = 0;
+  }
+
   // Roll-over of an arrow: the strip's target starts moving its way.
   void over_fun(DisplayObject& arrow) {
     if (game.gameEnd() || moved) return;
     arrow.set_glow(glow);
     speed = kArrowSpeed * arrow.field("dir");
     moved = true;
+    keep_easing();
   }
 
   // Roll-out of an arrow: the target stops.
@@ -307,6 +324,8 @@ struct Inventory::State {
     // that shows nothing new.
     st->set_x(std::abs(vx - x) < kSettled ? vx : x);
     show_counts(*st);
+    // Settled and not scrolling: nothing changes until an arrow or an item moves it again.
+    if (!moved && st->x() == vx) stop_easing();
   }
 
   // How many items lie out of sight on each side of the strip's window as it shows now; the
@@ -344,6 +363,7 @@ struct Inventory::State {
     if (at == inv_arr.end()) return;
     std::size_t i = static_cast<std::size_t>(at - inv_arr.begin());
     inv_arr.erase(at);
+    keep_easing();
     ObjectPtr st = the_strip();
     for (std::size_t j = 0; j < i; ++j) {
       const ObjectPtr& older = inv_arr[j];
@@ -354,7 +374,10 @@ struct Inventory::State {
     }
     later(kLanding, [this] {
       ObjectPtr s = the_strip();
-      if (s && s->field("vx") < 0) s->set_field("vx", std::min(s->field("vx") + kSlot, 0.0));
+      if (s && s->field("vx") < 0) {
+        s->set_field("vx", std::min(s->field("vx") + kSlot, 0.0));
+        keep_easing();
+      }
     });
   }
 
@@ -488,6 +511,7 @@ Inventory::~Inventory() {
   // Handlers and delays that outlive the bar must not call into it.
   runtime::Runtime& rt = game_.runtime();
   for (ResourceId id : s_->stage_handlers) rt.events().cancel(id);
+  rt.events().cancel(s_->easing);
   for (ResourceId id : s_->delays) rt.scheduler().cancel(id);
 }
 
@@ -557,7 +581,8 @@ void Inventory::reset() {
   }
 }
 
-// The strip at its start, the arrows wired and the four stage handlers of the play.
+// The strip at its start, the arrows wired and the stage handlers of the play: press, release,
+// leaving the stage, and every frame while the strip eases.
 void Inventory::Main() {
   State& s = *s_;
   runtime::Runtime& rt = game_.runtime();
@@ -591,9 +616,8 @@ void Inventory::Main() {
           EventType::Release, [&s](Event&) { s.reles_fun(); }, play),
       stage.on(
           EventType::Leave, [&s](Event&) { s.leave_fun(); }, play),
-      stage.on(
-          EventType::Frame, [&s](Event&) { s.eve_fun(); }, play),
   };
+  s.keep_easing();
 }
 
 // Hides an item already taken; otherwise makes it collectable with a press.
@@ -641,6 +665,7 @@ void Inventory::removeAllFun() {
   runtime::Runtime& rt = game_.runtime();
   for (ResourceId id : s.stage_handlers) rt.events().cancel(id);
   s.stage_handlers.clear();
+  s.stop_easing();
   if (s.temp_mc) rt.stage().stop_drag();
   s.temp_mc.reset();
   s.draged = false;

@@ -329,7 +329,8 @@ class RingKind : public PlacePuzzle {
   }
 
   // The dark child shows exactly while the gate is shut. The gate opens elsewhere in the scene
-  // (a lever pulled beside the puzzle), so each frame looks; the picture changes only with it.
+  // (a lever pulled beside the puzzle), so each frame looks until it is open; the gate never
+  // shuts again in a play.
   void show_gate(Clip& c, GameRoot& g) const {
     ObjectPtr dark = spec_.dark.empty() ? nullptr : c.find(spec_.dark);
     if (!dark) return;
@@ -339,9 +340,14 @@ class RingKind : public PlacePuzzle {
       ObjectPtr d = weak.lock();
       const bool shut = !game->var().flag(gate_);
       if (d && d->visible() != shut) d->set_visible(shut);
+      return shut;
     };
-    show();
-    c.on(EventType::Frame, [show](runtime::Event&) { show(); });
+    if (!show()) return;
+    auto looking = std::make_shared<runtime::ResourceId>(0);
+    Clip* clip = &c;
+    *looking = c.on(EventType::Frame, [show, clip, looking](runtime::Event&) {
+      if (!show()) clip->off(*looking);
+    });
   }
 
   // The first piece whose bounds overlap the hole's, or null.

@@ -125,6 +125,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   virtual const char* kind() const { return "object"; }
   // This object as a clip, or nullptr: the every-frame walk of the tree asks each object.
   virtual Clip* as_clip() { return nullptr; }
+  virtual const Clip* as_clip() const { return nullptr; }
 
   // Transform, relative to the parent.
   double x() const { return x_; }
@@ -285,6 +286,7 @@ class Clip : public DisplayObject {
   Clip(Runtime& rt, std::string name, int total_frames);
   const char* kind() const override { return "clip"; }
   Clip* as_clip() override { return this; }
+  const Clip* as_clip() const override { return this; }
 
   int total_frames() const { return total_frames_; }
   int current_frame() const { return current_; }

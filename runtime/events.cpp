@@ -89,4 +89,11 @@ std::size_t Events::count_on(const DisplayObject& obj, EventType type) const {
   return n;
 }
 
+bool Events::any_broadcast(EventType type) const {
+  return std::any_of(broadcast_order_.begin(), broadcast_order_.end(), [&](ResourceId id) {
+    auto it = listeners_.find(id);
+    return it != listeners_.end() && it->second.type == type;
+  });
+}
+
 }  // namespace runtime

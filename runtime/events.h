@@ -33,6 +33,8 @@ class Events : public ResourceOwner {
   void cancel_where(const TagFilter& made_by);
   // Handlers of one type subscribed on this object.
   std::size_t count_on(const DisplayObject& obj, EventType type) const;
+  // Whether any handler of a broadcast type (every frame, ...) is subscribed anywhere.
+  bool any_broadcast(EventType type) const;
 
  private:
   struct Listener {

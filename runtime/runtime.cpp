@@ -43,6 +43,28 @@ Millis Runtime::next_event_time() const {
   return std::max(next, now());
 }
 
+bool Runtime::frames_needed() const {
+  if (tweens_.running() > 0 || events_.any_broadcast(EventType::Frame)) return true;
+  std::vector<const DisplayObject*> todo{stage_.get()};
+  while (!todo.empty()) {
+    const DisplayObject* o = todo.back();
+    todo.pop_back();
+    // A clip of one frame stays where it is, playing or not.
+    if (const Clip* clip = o->as_clip();
+        clip != nullptr && clip->playing() && clip->total_frames() > 1) {
+      return true;
+    }
+    for (const auto& child : o->children()) todo.push_back(child.get());
+  }
+  return false;
+}
+
+std::optional<Millis> Runtime::next_change_time() const {
+  if (frames_needed()) return next_event_time();
+  if (auto t = scheduler_.next_due()) return std::max(*t, now());
+  return std::nullopt;
+}
+
 void Runtime::advance_to(Millis t) {
   while (next_event_time() <= t) {
     Millis next = next_event_time();

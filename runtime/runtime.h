@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,13 @@ class Runtime {
   Millis next_frame_time() const { return frame_due_time(frames_ + 1); }
   // The earliest time at which something is due (a frame is always due at some point).
   Millis next_event_time() const;
+  // Whether a frame may change anything: a clip on the stage plays, a tween runs, or a handler
+  // waits for every frame. While none does, frames pass unseen.
+  bool frames_needed() const;
+  // The earliest time at which anything may change without input: `next_event_time()` while
+  // frames are needed, else the next timer's, or none. A loop that waits for real time may sleep
+  // until then; the frames it slept through still run, all at once, when it advances.
+  std::optional<Millis> next_change_time() const;
   void advance(Millis ms) { advance_to(now() + ms); }
   void advance_to(Millis t);
   void step_frames(std::int64_t n) { advance_to(frame_due_time(frames_ + n)); }

@@ -188,18 +188,13 @@ void GameLauncher::show_host(int n) {
   // While a module loads in the background the player reads that it is coming; a module that
   // cannot be loaded leaves the area empty.
   // The area's backdrop shows only while no module covers it, so it costs nothing under one.
-  if (loader) {
-    loader->set_on_change([this, loader = loader.get()] {
-      if (auto bg = find("host_bg")) bg->set_visible(loader->module_root() == nullptr);
-    });
-  }
-  auto waiting = find("loading_txt");
-  if (waiting && loader) {
-    waiting->set_visible(loader->loading());
-    waiting->on(EventType::Frame, [raw = waiting.get(), loader](runtime::Event&) {
-      raw->set_visible(loader->loading());
-    });
-  }
+  if (!loader) return;
+  auto follow = [this, loader = loader.get()] {
+    if (auto bg = find("host_bg")) bg->set_visible(loader->module_root() == nullptr);
+    if (auto waiting = find("loading_txt")) waiting->set_visible(loader->loading());
+  };
+  follow();
+  loader->set_on_change(follow);
 }
 
 void GameLauncher::go_home(int n) {

@@ -150,6 +150,7 @@ void ModuleLoader::poll() {
   if (!job->package) {
     std::fprintf(stderr, "escape-trio: module %s cannot be loaded: %s\n", name_.c_str(),
                  job->error.c_str());
+    if (on_change_) on_change_();
     return;
   }
   package_ = std::move(job->package);

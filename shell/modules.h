@@ -138,7 +138,8 @@ class ModuleLoader : public runtime::DisplayObject {
   const std::string& module_name() const { return name_; }
   runtime::ObjectPtr module_root() const { return root_; }
   bool loading() const { return job_ != nullptr; }
-  // Called after the module shows and after it is unloaded (the launcher's backdrop follows).
+  // Called after the module shows, after a load ends without it and after it is unloaded (the
+  // launcher's backdrop and its line saying a game is coming follow).
   void set_on_change(std::function<void()> fn) { on_change_ = std::move(fn); }
 
  private:

@@ -344,14 +344,20 @@ int Window::run(runtime::Runtime& rt, const std::function<bool()>& tick) {
   auto clock = [&] { return base + static_cast<runtime::Millis>(SDL_GetTicks64() - start); };
   bool running = true;
   while (running && turn(rt, tick, clock)) {
-    runtime::Millis wait = rt.next_event_time() - clock();
+    // A still scene sleeps until something can change or input comes; a script's next command
+    // is due on the virtual clock too, and the turn that reaches it runs it.
+    runtime::Millis next = rt.next_change_time().value_or(clock() + 1000);
+    if (time_limit_) {
+      const runtime::Millis limit = time_limit_();
+      next = std::min(next, limit > rt.now() ? limit : rt.next_event_time());
+    }
+    runtime::Millis wait = next - clock();
     // A stand-in picture is replaced on the next turn rather than at the next frame.
     if (painter_->incomplete()) wait = std::min<runtime::Millis>(wait, 1);
+    if (wait <= 0) continue;
+    const int ms = static_cast<int>(std::min<runtime::Millis>(wait, 1000));
     SDL_Event ev;
-    if (wait > 0 &&
-        SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<runtime::Millis>(wait, 1000))) != 0) {
-      running = handle(ev, rt);
-    }
+    if (SDL_WaitEventTimeout(&ev, ms) != 0) running = handle(ev, rt);
   }
   mixer_.set_reporter(nullptr);
   return 0;

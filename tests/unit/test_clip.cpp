@@ -1,7 +1,9 @@
 // Clips: frame scripts on every entry, labels, jumps, and children made afresh per frame range.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,58 @@ TEST(Clip, OnlyClipsOnTheStagePlay) {
   rt.stage().add_child(holder);
   rt.step_frames(3);
   EXPECT_EQ(off->current_frame(), 4);
+}
+
+TEST(Clip, FramesAreNeededOnlyWhileSomethingOnTheStageCanChangeWithThem) {
+  // Each case adds one thing to an otherwise still stage and says whether frames matter then,
+  // and when anything may change next without input.
+  struct Case {
+    const char* name;
+    std::function<void(Runtime&)> add;
+    bool needed;
+  } cases[] = {
+      {"nothing", [](Runtime&) {}, false},
+      {"a clip of one frame, playing",
+       [](Runtime& rt) { rt.stage().add_child(rt.make<Clip>("one", 1)); }, false},
+      {"a clip of five frames, stopped",
+       [](Runtime& rt) {
+         auto c = rt.make<Clip>("five", 5);
+         rt.stage().add_child(c);
+         c->stop();
+       },
+       false},
+      {"a clip of five frames off the stage",
+       [](Runtime& rt) { rt.make<DisplayObject>("holder")->add_child(rt.make<Clip>("c", 5)); },
+       false},
+      {"a clip of five frames, playing, deep in the stage",
+       [](Runtime& rt) {
+         auto holder = rt.make<DisplayObject>("holder");
+         rt.stage().add_child(holder);
+         holder->add_child(rt.make<Clip>("five", 5));
+       },
+       true},
+      {"a tween",
+       [](Runtime& rt) {
+         auto o = rt.make<DisplayObject>("o");
+         rt.stage().add_child(o);
+         rt.tween(o).to(Prop::X, 100).during(500);
+       },
+       true},
+      {"a handler of every frame",
+       [](Runtime& rt) { rt.stage().on(EventType::Frame, [](Event&) {}); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime rt;
+    rt.interval(
+        1000, [] {}, kAppScope);
+    c.add(rt);
+    EXPECT_EQ(rt.frames_needed(), c.needed);
+    EXPECT_EQ(rt.next_change_time(), c.needed ? rt.next_event_time() : 1000);
+  }
+  // With no timer either, nothing is due at all.
+  Runtime rt;
+  EXPECT_EQ(rt.next_change_time(), std::nullopt);
 }
 
 }  // namespace

@@ -607,6 +607,16 @@ TEST_F(InventoryTest, AStillBarWithItsCountsShowingChangesNothingFrameAfterFrame
   std::uint64_t before = rt.changes();
   rt.step_frames(20);
   EXPECT_EQ(rt.changes(), before);
+  // Nor does it ask for frames: the window may sleep until the clock's next tick.
+  EXPECT_FALSE(rt.events().any_broadcast(runtime::EventType::Frame));
+  // An arrow held wakes it, and it sleeps again once the strip has eased to its new place.
+  hover("Lbtn", 10);
+  EXPECT_EQ(strip()->field("vx"), -200);  // at the end: two slots along
+  rt.step_frames(60);
+  EXPECT_FALSE(rt.events().any_broadcast(runtime::EventType::Frame));
+  EXPECT_EQ(strip()->x(), -200);
+  EXPECT_TRUE(obj("invMc.Lcount")->visible());
+  EXPECT_FALSE(obj("invMc.Rcount")->visible());
 }
 
 TEST_F(InventoryTest, GameOverEmptiesTheBarEvenOfAnItemInFlight) {
