@@ -18,6 +18,8 @@ namespace {
 // The shake: the turns it swings through, each reached in kSwing ms, back upright at the end.
 constexpr std::array<double, 5> kTurns = {-9, 7, -5, 3, 0};
 constexpr Millis kSwing = 60;
+// What counts as a whole thing rather than a piece, in stage units squared.
+constexpr double kLargeArea = 150.0 * 150.0;
 // How faded an inert control is.
 constexpr double kInertAlpha = 0.5;
 // The copies of a picture that carry the lights of `refused_keeping_glow` and
@@ -83,7 +85,11 @@ void pressed(DisplayObject& obj) {
 }
 
 void accepted(DisplayObject& obj) {
-  glow_for(obj, halo(kYesLight, 3), kYesTime);
+  // Round a piece, a halo; over a whole thing (a box, a door) a warm light from inside, which
+  // reads as well and costs one copy of its pictures where a halo costs a dozen.
+  const runtime::Rect r = obj.stage_bounds();
+  const bool large = r.w * r.h > kLargeArea;
+  glow_for(obj, large ? Glow{kYesLight, 1, 9, 9, 1.5, 1, true} : halo(kYesLight, 3), kYesTime);
 }
 
 void refused(DisplayObject& obj) {
