@@ -108,6 +108,15 @@ std::string temp(const std::string& name) {
   return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
 }
 
+// A file of `temp`'s that goes when the test ends, however it ends.
+struct ScratchFile {
+  explicit ScratchFile(const std::string& name) : path(temp(name)) {}
+  ~ScratchFile() { std::remove(path.c_str()); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  std::string path;
+};
+
 // Where the painter draws: through `write_snapshot` (a surface, read back from the PNG) or
 // through SDL's software renderer, as a window without a GPU does.
 enum class Output { Snapshot, Renderer };
@@ -267,7 +276,8 @@ TEST_P(PainterTest, RoundedBoxHasSoftCornersAndItsOutlineInside) {
 }
 
 TEST_P(PainterTest, PictureIsStretchedOverItsRectangle) {
-  std::string svg = temp("painter_square.svg");
+  const ScratchFile square("painter_square.svg");
+  const std::string& svg = square.path;
   std::ofstream(svg) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
                         "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
                         "fill=\"#00ff00\"/></svg>";
@@ -286,7 +296,8 @@ TEST_P(PainterTest, PictureIsStretchedOverItsRectangle) {
 TEST_P(PainterTest, PictureIsSharpAlongItsMostStretchedAxis) {
   // Ten stripes one unit tall; shown ten and twelve times taller than wide, so a raster at the
   // width's scale would blur them.
-  std::string svg = temp("painter_stripes.svg");
+  const ScratchFile stripes("painter_stripes.svg");
+  const std::string& svg = stripes.path;
   {
     std::ofstream out(svg);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"10\" "
@@ -467,10 +478,12 @@ TEST_P(PainterTest, LinesLaidOutByTheMeasureStayInsideTheirBoxAndFillIt) {
 }
 
 TEST(SnapshotTest, UnloadablePictureIsReportedOnceAndDrawsNothing) {
-  std::ofstream(temp("painter_broken.svg")) << "this is not a picture";
-  std::ofstream(temp("painter_broken.png")) << "this is not a picture";
+  const ScratchFile broken_svg("painter_broken.svg");
+  const ScratchFile broken_png("painter_broken.png");
+  std::ofstream(broken_svg.path) << "this is not a picture";
+  std::ofstream(broken_png.path) << "this is not a picture";
   const std::string paths[] = {temp("painter_missing.svg"), temp("painter_missing.png"),
-                               temp("painter_broken.svg"), temp("painter_broken.png")};
+                               broken_svg.path, broken_png.path};
   for (const std::string& path : paths) {
     runtime::Runtime own;
     auto o = own.make<DisplayObject>("pic");
