@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "runtime/runtime.h"
 #include "runtime/words.h"
@@ -483,6 +484,21 @@ class LayoutReader {
   ClipLayout* clip_ = nullptr;
 };
 
+// Where a line holds a byte below the space other than a tab or a carriage return (which no
+// name, number or text of a layout holds, and which would cut a message naming it), or empty.
+std::string control_character(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02x", c);
+      return std::string("a control character (byte ") + hex + ") in column " +
+             std::to_string(i + 1);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<Layout> parse_layout(const std::string& file, std::string_view text,
@@ -501,6 +517,9 @@ std::optional<Layout> parse_layout(const std::string& file, std::string_view tex
     std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
     start = end == std::string_view::npos ? text.size() + 1 : end + 1;
     ++line_no;
+    if (std::string control = control_character(line); !control.empty()) {
+      return fail(line_no, control);
+    }
     auto words = runtime::split_words(line, &why);
     if (!words) return fail(line_no, why);
     if (words->empty() || (*words)[0].text[0] == '#') continue;

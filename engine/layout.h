@@ -41,7 +41,8 @@
 // Limits no real game comes near: a clip layout has at most 100000 frames and key frames are
 // 1 to 100000; positions and sizes are at most 100000 either way, a key's scales 1000, its turn
 // 36000 degrees and its alpha 0 to 1; a text size is at most 1000 and a text 4096 bytes; clip
-// layouts nest at most 32 deep and never hold each other in a loop.
+// layouts nest at most 32 deep and never hold each other in a loop. A line holds no control
+// characters but tabs (and a carriage return at its end).
 #pragma once
 
 #include <functional>

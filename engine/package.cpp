@@ -41,11 +41,16 @@ std::string look_folder(const std::string& dir, const std::string& shared, std::
   return folder;
 }
 
+// False for a file that is not there, not a file (a folder opens but reads as nothing) or fails
+// while it is read.
 bool read_file(const std::string& path, std::string* out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream s;
   s << in.rdbuf();
+  if (in.bad()) return false;
   *out = s.str();
   return true;
 }

@@ -88,6 +88,17 @@ TEST_F(PackageTest, EachFaultStopsTheLoadWithOneLineNamingItsFile) {
        [&] { write("layout.txt", "scene p1\n  put key1 - 10 10 fifty 50\n"); },
        "layout.txt:2: 'fifty' is not a number"},
       {"no layout", [&] { fs::remove(dir_ / "layout.txt"); }, "layout.txt: cannot be read"},
+      {"a folder for a layout",
+       [&] {
+         fs::remove(dir_ / "layout.txt");
+         fs::create_directories(dir_ / "layout.txt");
+       },
+       "layout.txt: cannot be read"},
+      {"a NUL byte in a picture's name",
+       [&] {
+         write("layout.txt", std::string("scene p1\n  put key1 art/k\0ey.svg 10 10 50 50\n", 45));
+       },
+       "layout.txt:2: a control character (byte 0x00) in column 17"},
       {"a hotspot not laid out", [&] { write("layout.txt", "scene p1\n  put key1 - 0 0 5 5\n"); },
        "layout.txt: GameT: scene p1: the layout has no hotspot 'hit1'"},
       {"an item not laid out", [&] { write("layout.txt", "scene p1\n  put hit1 - 0 0 5 5\n"); },
