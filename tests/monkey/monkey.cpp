@@ -7,6 +7,7 @@
 // - an item is in the bar only while its Taken flag is set and its Hitted flag (where it has one)
 //   is not, and only once;
 // - nothing of the game is left after home (`expect orphans 0`);
+// - the game shown is the run's own (no event lands on another game's card);
 // - no event raises an error.
 // The same seed plays the same events. It prints its seed, its counts and each broken rule with
 // the event's number; --trace writes the events as a script that escape-trio plays the same way.
@@ -120,7 +121,7 @@ class Monkey {
  public:
   Monkey(const app::GameEntry& game, const app::MenuModules& menu, std::uint64_t seed,
          std::ostream* trace)
-      : rng_(seed), trace_(trace), app_(app::Options{}, menu, false) {
+      : rng_(seed), trace_(trace), module_(game.module), app_(app::Options{}, menu, false) {
     app_.rt.set_system(&services_);
     measure_ = platform::headless::snapshot_text_measure(platform::sdl::kDefaultFontDir);
     app_.rt.set_text_measure(measure_.get());
@@ -175,9 +176,25 @@ class Monkey {
     return std::dynamic_pointer_cast<engine::GameRoot>(host_->game_root().value.value_or(nullptr));
   }
 
-  // A press and release at one point, as the script's tap does.
+  // Whether a point lies on the card of another game in the launcher's menu: a press there
+  // would load that game, and this run plays its own.
+  bool on_other_card(Point p) {
+    for (int n = 1; n <= shell::kMenuButtons; ++n) {
+      std::string name = "b" + std::to_string(n);
+      if (name == card_) continue;
+      auto card = stage().find(name);
+      if (card && card->on_stage() && shown(*card) &&
+          card->parent() == app_.shell->launcher().get() && card->stage_bounds().contains(p)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A press and release at one point, as the script's tap does; none on another game's card.
   void tap(Point p) {
     p = on_quarters(p);
+    if (on_other_card(p)) return;
     note("moveto " + coords(p) + "\ndown " + coords(p) + "\nup " + coords(p));
     stage().pointer_move(p);
     stage().pointer_down(p);
@@ -320,6 +337,7 @@ class Monkey {
                                                    : inside(*objects[rng_.below(objects.size())]);
     from = on_quarters(from);
     to = on_quarters(to);
+    if (on_other_card(from) || on_other_card(to)) return;
     ++counts_.drags;
     note("moveto " + coords(from) + "\ndown " + coords(from));
     stage().pointer_move(from);
@@ -340,7 +358,9 @@ class Monkey {
   void raw() {
     ++counts_.raw;
     Point p = on_quarters(anywhere());
-    switch (rng_.below(4)) {
+    const auto what = rng_.below(4);
+    if (what < 2 && on_other_card(p)) return;
+    switch (what) {
       case 0:
         note("down " + coords(p));
         return stage().pointer_down(p);
@@ -393,6 +413,9 @@ class Monkey {
     if (!game) {
       seen_.reset();
       return {};
+    }
+    if (game->def().name != module_) {
+      return "the game shown is " + game->def().name + ", not " + module_;
     }
     const engine::Var& var = game->var();
     const std::string scene = game->scene_label();
@@ -465,6 +488,7 @@ class Monkey {
 
   Rng rng_;
   std::ostream* trace_;
+  std::string module_;  // the game this run plays
   app::App app_;
   platform::headless::HeadlessServices services_;
   std::unique_ptr<runtime::TextMeasure> measure_;
