@@ -167,11 +167,11 @@ void Window::set_active(runtime::Runtime& rt, bool active) {
 }
 
 void Window::toggle_fullscreen() {
+  // The place out of full screen is not read back here: it matters only where no window manager
+  // runs (one that does restores the window itself), and there nothing but these switches moves
+  // or sizes the window, while the size SDL reports lags behind a quick run of them: a switch
+  // made before the last one has landed would take the screen's size for the window's own.
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (!full) {
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
   fit_pending_ = true;

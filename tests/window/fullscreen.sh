@@ -69,6 +69,16 @@ for i in 1 2 3; do
   xdotool key F11
   until_ok has_size 1280 800 || fail "switch $i into full screen: the window is $(geometry)"
 done
+# A quick run of switches, 20 ms apart, ends in the state of its last one, and a later switch
+# still brings the window's own size back.
+storm() { for _ in $(seq "$1"); do xdotool key F11; sleep 0.02; done; }
+storm 11
+until_ok has_size 800 480 || fail "after 11 quick switches the window is $(geometry), not 800 480"
+storm 10
+sleep 1
+has_size 800 480 || fail "after 10 more quick switches the window is $(geometry), not 800 480"
+xdotool key F11
+until_ok has_size 1280 800 || fail "a switch after the quick ones: the window is $(geometry)"
 # The title's Play button is drawn orange round design (320, 385) at whatever size the window
 # is; a click on the empty wall beside it does nothing, one on the button leads to the menu.
 orange() { local c; c="$(colour_at 320 385)"; [ "$((16#${c:0:2}))" -gt 200 ] && [ "$((16#${c:4:2}))" -lt 120 ]; }
@@ -82,5 +92,5 @@ orange || fail "a click on the wall left the title"
 click_at 320 385
 for _ in $(seq 50); do orange || break; sleep 0.1; done
 orange && fail "a click on the drawn Play button did not reach it"
-echo "the window kept its picture's size over 7 switches and a click reached the drawn button"
+echo "the window kept its picture's size over 29 switches, 21 of them quick, and a click reached the drawn button"
 exit 0
