@@ -32,8 +32,16 @@ std::uint16_t u16(const unsigned char* p) {
 // What is wrong with a format chunk's `fmt` bytes (`size` of them); empty for a PCM format
 // whose rates agree.
 std::string format_fault(const unsigned char* fmt, std::uint32_t size) {
+  // The tail of the GUIDs of the formats an extensible format stands for (their code first).
+  static const unsigned char kFormatGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                    0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
   std::uint16_t tag = u16(fmt);
-  if (tag == kExtensible && size >= 40) tag = u16(fmt + 24);
+  if (tag == kExtensible && size >= 40) {
+    if (std::memcmp(fmt + 26, kFormatGuidTail, sizeof kFormatGuidTail) != 0) {
+      return "its extensible format's sub-format is no PCM";
+    }
+    tag = u16(fmt + 24);
+  }
   std::uint16_t channels = u16(fmt + 2);
   std::uint32_t rate = u32(fmt + 4);
   std::uint32_t byte_rate = u32(fmt + 8);

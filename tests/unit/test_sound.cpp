@@ -227,6 +227,12 @@ TEST(Sound, WavFilesThatAreNoPlayableSoundAreRefusedSayingWhy) {
       {"no channels", {.channels = 0}, "it has 0 channels"},
       {"12 bits", {.bits = 12}, "its samples are 12 bits (8, 16, 24 or 32)"},
       {"block", {.block = 3}, "its block size is 3, not 2"},
+      {"extensible PCM", {.format = 0xfffe}, ""},
+      {"extensible float", {.format = 0xfffe, .sub_format = 3}, "its format is 3, not PCM (1)"},
+      {"extensible, another maker's sub-format",
+       {.format = 0xfffe,
+        .sub_format_tail = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x72"},
+       "its extensible format's sub-format is no PCM"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
