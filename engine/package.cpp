@@ -95,9 +95,17 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
   return std::nullopt;
 }
 
+// Bounds of the work an SVG picture asks of the rasteriser, far beyond any real picture's: its
+// file's bytes, the numbers it holds (its paths' points among them), and how short a dash
+// pattern may be next to the picture's longer side (a pattern of 1/1000 of a unit freezes it).
+constexpr std::uintmax_t kMaxPictureBytes = 4 << 20;
+constexpr std::size_t kMaxPictureNumbers = 50000;
+constexpr double kMaxDashesAlongSide = 500;
+
 // What is wrong with the size an SVG picture's root element gives it (its width and height,
-// and its view box), or empty when both are in bounds or not given.
-std::string picture_size_fault(const std::string& text) {
+// and its view box), or empty when both are in bounds or not given; `*longer` is its longer
+// side when it gives one.
+std::string picture_size_fault(const std::string& text, double* longer) {
   std::size_t open = text.find("<svg");
   while (open != std::string::npos && open + 4 < text.size() &&
          std::isspace(static_cast<unsigned char>(text[open + 4])) == 0 && text[open + 4] != '>' &&
@@ -136,8 +144,61 @@ std::string picture_size_fault(const std::string& text) {
   };
   auto w = side("width", box_w);
   auto h = side("height", box_h);
-  if (w && h) return fault("its size", *w, *h);
+  if (w && h) {
+    if (std::string why = fault("its size", *w, *h); !why.empty()) return why;
+    // The units paths are drawn in are the view box's when it has one.
+    *longer = box ? std::max(box_w, box_h) : std::max(*w, *h);
+  }
   return {};
+}
+
+// The numbers in a picture's text: a run of digits (with its point) counts once.
+std::size_t numbers_in(const std::string& text) {
+  std::size_t count = 0;
+  bool in_number = false;
+  for (char c : text) {
+    bool part = std::isdigit(static_cast<unsigned char>(c)) != 0 || (in_number && c == '.');
+    if (part && !in_number) ++count;
+    in_number = part;
+  }
+  return count;
+}
+
+// What is wrong with the dash patterns of a picture whose longer side is `longer` units (as
+// `stroke-dasharray` attributes or style properties), or empty: a pattern is at least
+// 1/kMaxDashesAlongSide of that side long, or none.
+std::string dash_fault(const std::string& text, double longer) {
+  const std::string name = "stroke-dasharray";
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    std::size_t begin = text.find_first_not_of(" \t\r\n", at + name.size());
+    if (begin == std::string::npos || (text[begin] != '=' && text[begin] != ':')) continue;
+    begin = text.find_first_not_of(" \t\r\n\"'", begin + 1);
+    if (begin == std::string::npos) break;
+    std::size_t end = text.find_first_of("\"';>", begin);
+    std::string value = text.substr(begin, end == std::string::npos ? end : end - begin);
+    std::replace(value.begin(), value.end(), ',', ' ');
+    std::istringstream in(value);
+    double sum = 0, v = 0;
+    while (in >> v) sum += std::fabs(v);
+    const double shortest = longer / kMaxDashesAlongSide;
+    if (sum > 0 && !(sum >= shortest)) {
+      std::ostringstream out;
+      out << "its dash pattern '" << value << "' is " << sum << " units long; a picture " << longer
+          << " units across takes patterns of at least " << shortest;
+      return out.str();
+    }
+  }
+  return {};
+}
+
+// What is wrong with a picture file beyond its size: too large, too many numbers, dashes too
+// fine; empty when it is within the bounds of what the rasteriser is asked to do.
+std::string picture_work_fault(const std::string& text, double longer) {
+  if (std::size_t n = numbers_in(text); n > kMaxPictureNumbers) {
+    return "it holds " + std::to_string(n) + " numbers; a picture holds at most " +
+           std::to_string(kMaxPictureNumbers);
+  }
+  return dash_fault(text, longer);
 }
 
 // The first picture of the layout that is missing, is no SVG picture or gives itself a size out
@@ -155,11 +216,22 @@ std::string art_fault(const std::string& dir, const Layout& layout, const std::s
   for (const std::string& file : files) {
     if (file.empty() || !seen.insert(file).second) continue;
     std::string text;
-    if (!std::filesystem::is_regular_file(dir + file) || !read_file(dir + file, &text)) {
-      return dir + file + ": missing";
+    if (!std::filesystem::is_regular_file(dir + file)) return dir + file + ": missing";
+    std::error_code ec;
+    if (std::uintmax_t bytes = std::filesystem::file_size(dir + file, ec);
+        !ec && bytes > kMaxPictureBytes) {
+      return dir + file + ": it is " + std::to_string(bytes) +
+             " bytes; a picture file is at most " + std::to_string(kMaxPictureBytes);
     }
+    if (!read_file(dir + file, &text)) return dir + file + ": missing";
     if (text.find("<svg") == std::string::npos) return dir + file + ": not an SVG picture";
-    if (std::string why = picture_size_fault(text); !why.empty()) return dir + file + ": " + why;
+    double longer = 1000;  // for a picture that gives itself no size
+    if (std::string why = picture_size_fault(text, &longer); !why.empty()) {
+      return dir + file + ": " + why;
+    }
+    if (std::string why = picture_work_fault(text, longer); !why.empty()) {
+      return dir + file + ": " + why;
+    }
   }
   return {};
 }

@@ -153,6 +153,33 @@ TEST_F(PackageTest, EachFaultStopsTheLoadWithOneLineNamingItsFile) {
       {"a size in centimetres beyond bounds",
        [&] { with_art(svg + "width=\"5000cm\" height=\"10cm\"/>", square); },
        "art/room.svg: its size is 188976 x 377.953" + sides},
+      {"a dash pattern a millionth of a unit long",
+       [&] {
+         with_art(square,
+                  svg +
+                      "width=\"10\" height=\"10\" viewBox=\"0 0 10 10\"><path d=\"M0 0L10 "
+                      "10\" stroke=\"#000\" stroke-dasharray=\"0.000001 0.000001\"/></svg>");
+       },
+       "art/key.svg: its dash pattern '0.000001 0.000001' is 2e-06 units long; a picture 10 units "
+       "across takes patterns of at least 0.02"},
+      {"a dash pattern in a style, a picture without a size",
+       [&] {
+         with_art(
+             svg + "><path style=\"stroke:#000;stroke-dasharray: 0.1,0.1\" d=\"M0 0H9\"/></svg>",
+             square);
+       },
+       "art/room.svg: its dash pattern '0.1 0.1' is 0.2 units long; a picture 1000 units across "
+       "takes patterns of at least 2"},
+      {"a path of 30,000 points",
+       [&] {
+         std::string d = "M0 0";
+         for (int k = 0; k < 30000; ++k) d += "L1 2";
+         with_art(square, svg + "viewBox=\"0 0 10 10\"><path d=\"" + d + "\"/></svg>");
+       },
+       "art/key.svg: it holds 60008 numbers; a picture holds at most 50000"},
+      {"a picture file of over 4 MB",
+       [&] { with_art(square, square + "<!--" + std::string(4 << 20, ' ') + "-->"); },
+       "art/key.svg: it is 4194395 bytes; a picture file is at most 4194304"},
       {"a sound of no WAV", [&] { write("sounds/drop.wav", "not a sound"); },
        wav + "it has no RIFF WAVE header"},
       {"a sound with empty data",
