@@ -6,6 +6,7 @@
 
 #include "platform/sdl/painter_impl.h"
 #include "platform/sdl/pixels.h"
+#include "platform/sdl/raster.h"
 #include "runtime/words.h"
 
 namespace platform::sdl {
@@ -17,6 +18,42 @@ std::vector<std::string> layout(TTF_Font* f, const std::string& text, bool wrap,
   return runtime::wrap_lines(text, wrap, max_w, [f](const std::string& s) {
     return static_cast<double>(line_pixels(f, s));
   });
+}
+
+// The pixel size a text is rasterised at, within the budget of a picture's raster (at most
+// kMaxRasterPixels, sides of at most kMaxRaster): shrunk, to be stretched as pictures are, when
+// an upper bound of its block's size is beyond it. The bound is reckoned from the characters
+// alone (a glyph at most one pixel size wide, a word never broken), so that no face is opened
+// and nothing is laid out for it at each draw.
+FontPixels within_raster_budget(const runtime::TextField& t, FontPixels at) {
+  const runtime::TextStyle& st = t.style();
+  double lines = 1, chars = 0, longest_line = 0, longest_word = 0, line = 0, word = 0;
+  for (char byte : t.text()) {
+    const auto c = static_cast<unsigned char>(byte);
+    if ((c & 0xc0) == 0x80) continue;  // the rest of a UTF-8 character
+    if (c == '\n') {
+      ++lines;
+      line = word = 0;
+      continue;
+    }
+    ++chars;
+    longest_line = std::max(longest_line, ++line);
+    word = c == ' ' ? 0 : word + 1;
+    longest_word = std::max(longest_word, word);
+  }
+  const double px = at.px;
+  const double line_h = std::max(1.0, st.line_height * st.size * at.scale);
+  double w = longest_line * px;
+  double h = lines * line_h;
+  const double box_w = t.box().w * at.scale;
+  if (st.wrap && w > box_w) {
+    w = std::max(box_w, longest_word * px);
+    h = (std::ceil(chars * px / std::max(box_w, px)) + lines) * line_h;
+  }
+  if (w <= 0) return at;
+  double k = std::min({std::sqrt(kMaxRasterPixels / (w * h)), kMaxRaster / w, kMaxRaster / h});
+  if (k >= 1) return at;
+  return font_pixels(st.size, at.scale * k);
 }
 
 }  // namespace
@@ -82,7 +119,8 @@ Painter::Impl::TextRaster Painter::Impl::text_key(const runtime::TextField& t, c
                                                   bool white) {
   const runtime::TextStyle& st = t.style();
   // Rasterised at the larger axis scale and stretched along the other, like pictures.
-  FontPixels at = font_pixels(st.size, std::max(scale_x_of(m), scale_y_of(m)));
+  FontPixels at =
+      within_raster_budget(t, font_pixels(st.size, std::max(scale_x_of(m), scale_y_of(m))));
   TextRaster r;
   r.px = at.px;
   r.scale = at.scale;

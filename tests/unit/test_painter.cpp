@@ -338,6 +338,58 @@ TEST_P(PainterTest, TextDrawsInsideItsBox) {
   EXPECT_EQ(px->lit_in(0, 0, 800, 480), px->lit_in(98, 98, 302, 222));
 }
 
+// Texts at the layout's limits (size 1000, 4,096 characters) are rasterised within the budget of
+// a picture's raster, wrapped in a room-sized box or on one line in the largest box (where they
+// were rasters of gigabytes); shrunk below two pixels a line, they draw nothing.
+TEST(TextRasterTest, TextsAtTheLimitsStayWithinTheRasterBudget) {
+  using platform::sdl::kMaxRasterPixels;
+  struct Case {
+    const char* what;
+    Rect box;
+    bool wrap;
+    std::string text;
+  } cases[] = {
+      {"wrapped words",
+       {0, 0, 800, 410},
+       true,
+       [] {
+         std::string words;
+         while (words.size() < 4096) words += "WM ";
+         return words.substr(0, 4096);
+       }()},
+      {"one unbroken word", {0, 0, 800, 410}, true, std::string(4096, 'W')},
+      {"one line", {0, 0, 100000, 100000}, false, std::string(4096, 'W')},
+      {"many lines",
+       {0, 0, 100000, 100000},
+       false,
+       [] {
+         std::string lines;
+         while (lines.size() < 4096) lines += "W\n";
+         return lines.substr(0, 4096);
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    runtime::Runtime rt;
+    runtime::TextStyle style;
+    style.size = 1000;
+    style.wrap = c.wrap;
+    style.color = kWhite;
+    auto t = rt.make<runtime::TextField>("t", c.box, style);
+    t->set_text(c.text);
+    rt.stage().add_child(t);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(target, nullptr);
+    {
+      platform::sdl::Painter painter(target);
+      painter.draw(rt.stage());
+      EXPECT_LE(painter.cached_bytes(), 4u * kMaxRasterPixels);
+    }
+    SDL_FreeSurface(target);
+    EXPECT_EQ(rt.reports(), 0u);
+  }
+}
+
 TEST_P(PainterTest, TextFollowsItsAlignment) {
   const runtime::Align aligns[] = {runtime::Align::Left, runtime::Align::Centre,
                                    runtime::Align::Right};
