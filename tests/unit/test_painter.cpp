@@ -343,30 +343,22 @@ TEST_P(PainterTest, TextDrawsInsideItsBox) {
 // were rasters of gigabytes); shrunk below two pixels a line, they draw nothing.
 TEST(TextRasterTest, TextsAtTheLimitsStayWithinTheRasterBudget) {
   using platform::sdl::kMaxRasterPixels;
+  // 4,096 characters of `piece` over and over.
+  auto limit = [](const std::string& piece) {
+    std::string text;
+    while (text.size() < 4096) text += piece;
+    return text.substr(0, 4096);
+  };
   struct Case {
     const char* what;
     Rect box;
     bool wrap;
     std::string text;
   } cases[] = {
-      {"wrapped words",
-       {0, 0, 800, 410},
-       true,
-       [] {
-         std::string words;
-         while (words.size() < 4096) words += "WM ";
-         return words.substr(0, 4096);
-       }()},
-      {"one unbroken word", {0, 0, 800, 410}, true, std::string(4096, 'W')},
-      {"one line", {0, 0, 100000, 100000}, false, std::string(4096, 'W')},
-      {"many lines",
-       {0, 0, 100000, 100000},
-       false,
-       [] {
-         std::string lines;
-         while (lines.size() < 4096) lines += "W\n";
-         return lines.substr(0, 4096);
-       }()},
+      {"wrapped words", {0, 0, 800, 410}, true, limit("WM ")},
+      {"one unbroken word", {0, 0, 800, 410}, true, limit("W")},
+      {"one line", {0, 0, 100000, 100000}, false, limit("W")},
+      {"many lines", {0, 0, 100000, 100000}, false, limit("W\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
