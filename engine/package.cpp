@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -191,9 +192,80 @@ std::string dash_fault(const std::string& text, double longer) {
   return {};
 }
 
+// What keeps a picture's text from being one whole XML document with an `svg` root: a byte no
+// text holds (a control character), a tag cut short, an element left open or closed out of
+// turn, anything but comments and space after the root; empty when it is whole. The SVG reader
+// draws what it understands of a broken file, so a file cut in half would show in part.
+std::string document_fault(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
+      return "it holds a byte no picture's text holds (" + std::to_string(c) + ") at byte " +
+             std::to_string(i + 1);
+    }
+  }
+  std::vector<std::string> open;
+  bool root_seen = false;
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
+    if (root_seen && open.empty()) break;
+    auto skip_to = [&](const char* end) {
+      std::size_t e = text.find(end, at);
+      at = e == std::string::npos ? e : e + std::strlen(end);
+      return e != std::string::npos;
+    };
+    if (text.compare(at, 4, "<!--") == 0) {
+      if (!skip_to("-->")) return "a comment is never closed";
+      continue;
+    }
+    if (text.compare(at, 9, "<![CDATA[") == 0) {
+      if (!skip_to("]]>")) return "a CDATA section is never closed";
+      continue;
+    }
+    if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+      if (!skip_to(">")) return "a declaration is never closed";
+      continue;
+    }
+    // A tag: its end is the first '>' outside quotes.
+    std::size_t end = at + 1;
+    char quote = 0;
+    for (; end < text.size(); ++end) {
+      if (quote != 0) {
+        if (text[end] == quote) quote = 0;
+      } else if (text[end] == '"' || text[end] == '\'') {
+        quote = text[end];
+      } else if (text[end] == '>') {
+        break;
+      }
+    }
+    if (end >= text.size()) return "a tag is cut short";
+    const bool closing = text[at + 1] == '/';
+    std::size_t name_at = at + (closing ? 2 : 1);
+    std::size_t name_end = text.find_first_of(" \t\r\n/>", name_at);
+    std::string name = text.substr(name_at, name_end - name_at);
+    if (name.empty()) return "a tag has no name";
+    if (closing) {
+      if (open.empty() || open.back() != name) return "'</" + name + ">' closes no open element";
+      open.pop_back();
+    } else if (text[end - 1] != '/') {
+      if (open.empty() && root_seen) return "it holds more than one root element";
+      if (open.empty() && name != "svg") return "its root element is '" + name + "', not 'svg'";
+      root_seen = true;
+      open.push_back(name);
+    } else if (open.empty()) {
+      if (root_seen || name != "svg") return "its root element is '" + name + "', not 'svg'";
+      root_seen = true;
+    }
+    at = end + 1;
+  }
+  if (!open.empty()) return "it ends with '<" + open.back() + ">' still open (is it cut short?)";
+  if (!root_seen) return "it has no 'svg' element";
+  return {};
+}
+
 // What is wrong with a picture file beyond its size: too large, too many numbers, dashes too
 // fine; empty when it is within the bounds of what the rasteriser is asked to do.
 std::string picture_work_fault(const std::string& text, double longer) {
+  if (std::string why = document_fault(text); !why.empty()) return why;
   if (std::size_t n = numbers_in(text); n > kMaxPictureNumbers) {
     return "it holds " + std::to_string(n) + " numbers; a picture holds at most " +
            std::to_string(kMaxPictureNumbers);
