@@ -82,6 +82,10 @@ GameDefinition game3() {
                              {"stand_open", "plate1Hitted", true}};
   d.scenes[3].shown_while.push_back({"strongbox_open", "coloropen3", true});
   d.scenes[3].shown_while.push_back({"box_open", "tf2", true});
+  // The stone box in the niche shows its code once open; the tile frame its drawer out once the
+  // disc in it is taken.
+  d.scenes[3].shown_while.push_back({"niche_open", "coloropen5", true});
+  d.scenes[3].shown_while.push_back({"frame_open", "round1Taken", true});
   for (int k = 1; k <= 5; ++k) {
     const std::string n = std::to_string(k);
     d.scenes[3].shown_while.push_back({"tile" + n, "rect" + n + "Hitted", true});
