@@ -69,7 +69,6 @@ GameDefinition game1() {
   };
   placed(1, "frame", "rect", 4);
   d.scenes[1].shown_while.push_back({"frame_code", "clueseen1"});
-  d.scenes[1].shown_while.push_back({"frame_digits", "clueseen1"});
   opened(2, "cabinet", placed(2, "cabinet", "round", 3), "circle1");
   opened(2, "plate", placed(2, "plate", "star", 2), "circle3");
   opened(2, "dialbox", {"coloropen3"}, "round1");
@@ -80,7 +79,6 @@ GameDefinition game1() {
   opened(3, "cupboard", {"key2Hitted"}, "circle2", false);
   opened(3, "clock", {"ring1Hitted"}, "key2", false);
   d.scenes[3].shown_while.push_back({"plaster_open", "clueseen3"});
-  d.scenes[3].shown_while.push_back({"plaster_digits", "clueseen3"});
   d.scenes[4] = engine::close_up_scene();
   const std::pair<int, const char*> scene_offers[] = {
       {5, "rect1"}, {6, "rect2"},  {7, "rect3"},  {8, "rect4"},    {11, "paper1"}, {16, "round2"},
