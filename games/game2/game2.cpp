@@ -39,10 +39,11 @@ std::shared_ptr<engine::ClipKind> tap_clip(const char* flag, std::vector<std::st
 
 constexpr const char* kWalkthrough =
     "The way out of the workshop, step by step.\n\n"
-    "1. The codes: in the first room the red note above the locker says 6 3 2 and the amber "
-    "note beside the red dial box 5 3; in the second room (the arrow on the right) the green "
-    "chalkboard at the top says 1 7 4 and the blue card on the little shelf 3 2 4 2. Each dial "
-    "box opens with the note of its own colour.\n\n"
+    "1. The codes: each dial box opens with the card of its own colour, which shows a little "
+    "picture of the box. In the first room the red card left of the locker has nuts to count "
+    "under three red wheels: 6 3 2; the amber card beside the red box a chart of two bars: 5 3. "
+    "In the second room (the arrow on the right) the green chalkboard at the top has tally marks "
+    "under a padlock: 1 7 4; the blue card on the little shelf four gauges: 3 2 4 2.\n\n"
     "2. Take the red gear from the pegboard of the first room. In the second room tap the "
     "violet tin below the little shelf: take the amber gear. Tap the red gear in your bar and "
     "drag the amber gear onto its hub: take the green gear and close the view. Put the green "
@@ -51,7 +52,8 @@ constexpr const char* kWalkthrough =
     "on the bench of the first room: the red key. Use it on the steel door of the second room "
     "and go through into the third room.\n\n"
     "4. Third room: the green key opens the green cash box on the table (a blue coin). The "
-    "violet poster on the right says 7 6 3 4: set the violet safe on the floor to it for a "
+    "violet poster on the right draws a way over a keypad from its dark key, 7 6 3 4: set the "
+    "violet keypad safe on the floor to it for a "
     "green star and the amber key. The chart under the button box shows the buttons' order: "
     "press red, amber, green, blue, violet for a green coin. The red coin lies on the stool.\n\n"
     "5. The sliding tiles: move the four tiles with the orange quarters into the four framed "
@@ -99,7 +101,7 @@ GameDefinition game2() {
   d.theme.instructions =
       "You are locked in a blue-grey workshop. Tap what you see to look closer, tap items to put "
       "them in your bar, and drag them onto where they belong. Some things in the bar can be "
-      "looked at: tap them. Dials open only once you have found their note in the same colour. "
+      "looked at: tap them. A dial box opens only once you have found the card of its colour. "
       "Get the ring machine going to get out, as fast as you can.";
 
   // The flags the tables do not imply: the clues seen, and what each puzzle sets once solved.
