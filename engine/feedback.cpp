@@ -131,10 +131,10 @@ void glow_on_copy_for(DisplayObject& obj, const std::string& name, const Glow& g
       obj.scope());
 }
 
-void refused_keeping_glow(DisplayObject& obj) {
+void refused_keeping_glow(DisplayObject& obj, Millis ms) {
   if (obj.destroyed()) return;
   shake(obj);
-  glow_on_copy_for(obj, kNoLightName, halo(kNoLight, 3), kNoTime);
+  glow_on_copy_for(obj, kNoLightName, halo(kNoLight, 3), ms);
 }
 
 void pressed_keeping_glow(DisplayObject& obj) {

@@ -21,6 +21,9 @@ inline constexpr runtime::Color kLitLight = runtime::Color::rgb(0xffd25e);
 inline constexpr runtime::Millis kPressTime = 180;
 inline constexpr runtime::Millis kYesTime = 450;
 inline constexpr runtime::Millis kNoTime = 360;
+// An item refused over the scene stays red for its way back to the bar (500 ms) and most of a
+// second in its slot, so that a player who looks down at the bar still sees the "no".
+inline constexpr runtime::Millis kRefusedItemTime = 1400;
 
 // A glow of one colour around an object's shape.
 runtime::Glow halo(runtime::Color colour, double strength = 2);
@@ -48,8 +51,8 @@ void stop_shake(runtime::DisplayObject& obj);
 // laid just over it (under its children), inside its bounds. Without a picture nothing shows.
 void glow_on_copy_for(runtime::DisplayObject& obj, const std::string& name,
                       const runtime::Glow& glow, runtime::Millis ms);
-// The short "no" for such an object: the red light on its copy `no_light`, while it shakes.
-void refused_keeping_glow(runtime::DisplayObject& obj);
+// The "no" for such an object: the red light on its copy `no_light` for `ms`, while it shakes.
+void refused_keeping_glow(runtime::DisplayObject& obj, runtime::Millis ms = kNoTime);
 // A press taken by such an object: the short light on its copy `press_light`.
 void pressed_keeping_glow(runtime::DisplayObject& obj);
 // Ends those answers at once: no shake, no light.

@@ -432,7 +432,7 @@ struct Inventory::State {
       // in its slot its own glow is its roll-over's, which it lost on the way.
       if (item->visible()) {
         if (rt().stage().pointer().y < kBarTop) {
-          feedback::refused_keeping_glow(*item);
+          feedback::refused_keeping_glow(*item, feedback::kRefusedItemTime);
         } else {
           feedback::pressed_keeping_glow(*item);
         }

@@ -74,7 +74,7 @@ WaitClip::WaitClip(Runtime& rt, AdMobPushExample& shell, const std::string& art)
                                   runtime::Align::Left, "A short ad break is coming"));
            panel->add_child(label(r, "wait_hint_txt", {118, 72, 336, 26}, 17, false,
                                   Color::rgb(0xc9d3e6), runtime::Align::Left,
-                                  "The game waits for you afterwards."));
+                                  "Then press Continue to play on."));
            panel->set_mouse_enabled(false);
            return panel;
          },

@@ -524,8 +524,11 @@ TEST_F(InventoryTest, OnlyADropOverTheSceneShakesRedAndItEndsUprightWhereItWas) 
     EXPECT_EQ(item->stage_bounds().centre(), from);  // it turns about its middle
     rt.advance(feedback::kNoTime + 100);
     EXPECT_EQ(item->rotation(), 0);
-    EXPECT_EQ(item->find("no_light"), nullptr);
+    // The shake is over; the red light stays a while in the slot, for a look down at the bar.
+    EXPECT_EQ(item->find("no_light") != nullptr, c.shakes);
     EXPECT_EQ(item->find("press_light"), nullptr);
+    rt.advance(feedback::kRefusedItemTime);
+    EXPECT_EQ(item->find("no_light"), nullptr);
     EXPECT_EQ(item->x(), slot.x);
     EXPECT_EQ(item->y(), slot.y);
     EXPECT_FALSE(item->glow().has_value());
