@@ -84,12 +84,23 @@ void pressed(DisplayObject& obj) {
   glow_for(obj, halo(kPressLight, 3), kPressTime);
 }
 
-void accepted(DisplayObject& obj) {
-  // Round a piece, a halo; over a whole thing (a box, a door) a warm light from inside, which
-  // reads as well and costs one copy of its pictures where a halo costs a dozen.
+namespace {
+
+// Round a piece, a halo; over a whole thing (a box, a door) a light from inside, which reads as
+// well and costs one copy of its pictures where a halo costs a dozen.
+Glow light_for(const DisplayObject& obj, runtime::Color colour) {
   const runtime::Rect r = obj.stage_bounds();
-  const bool large = r.w * r.h > kLargeArea;
-  glow_for(obj, large ? Glow{kYesLight, 1, 9, 9, 1.5, 1, true} : halo(kYesLight, 3), kYesTime);
+  return r.w * r.h > kLargeArea ? Glow{colour, 1, 9, 9, 1.5, 1, true} : halo(colour, 3);
+}
+
+}  // namespace
+
+void accepted(DisplayObject& obj) {
+  glow_for(obj, light_for(obj, kYesLight), kYesTime);
+}
+
+void touched(DisplayObject& obj) {
+  glow_for(obj, light_for(obj, kPressLight), kPressTime);
 }
 
 void refused(DisplayObject& obj) {

@@ -36,6 +36,9 @@ void glow_for(runtime::DisplayObject& obj, const runtime::Glow& glow, runtime::M
 void pressed(runtime::DisplayObject& obj);
 // What took an item, or a piece put in its place: a short warm glow.
 void accepted(runtime::DisplayObject& obj);
+// A tap on what waits for an item (a lock, a socket): a short light, a halo round a piece or a
+// light from inside a whole thing, as `accepted` does: it is something, but a tap does not do it.
+void touched(runtime::DisplayObject& obj);
 // A short "no": a red light and a shake.
 void refused(runtime::DisplayObject& obj);
 // A short "no" that leaves the object where it is: the red light alone, for a control whose

@@ -72,6 +72,11 @@ class TargetKind : public ClipKind {
             return;
           }
           show_placed(c, g->var());
+          // A tap on what waits for an item answers that it is something; only an item does it.
+          Clip* self = &c;
+          c.on(EventType::Press, [this, g, self](runtime::Event&) {
+            if (!done(g->var()) && self->current_frame() == 1) feedback::touched(*self);
+          });
         },
         [this, g](Clip& c) { show_placed(c, g->var()); });
   }

@@ -17,21 +17,32 @@ ObjectPtr thing(runtime::Runtime& rt, double w, double h) {
   return o;
 }
 
-TEST(Feedback, AnAcceptedThingGlowsAHaloIfSmallAndALightFromInsideIfLarge) {
+// A drop taken and a tap on what waits for an item: a halo round a piece, a light from inside a
+// whole thing (a halo there would cost a copy of its picture), gone after its time.
+TEST(Feedback, AnswersOnTargetsGlowAHaloIfSmallAndALightFromInsideIfLarge) {
   struct Case {
     const char* name;
+    void (*answer)(runtime::DisplayObject&);
     double size;
     bool inner;
-  } cases[] = {{"a piece", 50, false}, {"a box of a close-up", 300, true}};
+    runtime::Color colour;
+    runtime::Millis time;
+  } cases[] = {
+      {"a piece accepted", feedback::accepted, 50, false, feedback::kYesLight, feedback::kYesTime},
+      {"a box accepting", feedback::accepted, 300, true, feedback::kYesLight, feedback::kYesTime},
+      {"a socket tapped", feedback::touched, 50, false, feedback::kPressLight,
+       feedback::kPressTime},
+      {"a lock tapped", feedback::touched, 300, true, feedback::kPressLight, feedback::kPressTime},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     runtime::Runtime rt;
     ObjectPtr o = thing(rt, c.size, c.size);
-    feedback::accepted(*o);
+    c.answer(*o);
     ASSERT_TRUE(o->glow());
     EXPECT_EQ(o->glow()->inner, c.inner);
-    EXPECT_EQ(o->glow()->color, feedback::kYesLight);
-    rt.advance(feedback::kYesTime);
+    EXPECT_EQ(o->glow()->color, c.colour);
+    rt.advance(c.time);
     EXPECT_FALSE(o->glow());
   }
 }

@@ -157,6 +157,14 @@ TEST_F(KindsTest, ATargetWaitsPlaysUnderTheLockAndOffersItsItem) {
   auto door = clip("door");
   EXPECT_EQ(door->current_frame(), 1);
   EXPECT_FALSE(door->playing());
+  // A tap while it waits answers with a short light and does nothing else (on a door drawn by
+  // a picture of its own, as a game's locks are: one of no art takes no press).
+  door->set_paint(runtime::Paint::picture("door.svg", {-100, -100, 200, 200}));
+  press("door");
+  EXPECT_TRUE(door->glow());
+  EXPECT_EQ(door->current_frame(), 1);
+  rt_.advance(feedback::kPressTime);
+  EXPECT_FALSE(door->glow());
   root_->var().set_flag("key1Hitted", true);
   door->goto_and_play(2);
   EXPECT_TRUE(root_->input_locked());
@@ -166,10 +174,13 @@ TEST_F(KindsTest, ATargetWaitsPlaysUnderTheLockAndOffersItsItem) {
   EXPECT_EQ(door->current_frame(), 6);
   EXPECT_FALSE(door->playing());
   EXPECT_TRUE(door->find("hammer1")->hand_cursor());  // offered
-  // Shown again later: the store says it is done, so it shows finished at once.
+  // Shown again later: the store says it is done, so it shows finished at once, and a tap on it
+  // lights nothing.
   again();
   EXPECT_EQ(frame("door"), 6);
   EXPECT_FALSE(root_->input_locked());
+  press("door");
+  EXPECT_FALSE(clip("door")->glow());
 }
 
 TEST_F(KindsTest, TheExitDoorEndsThePlayOnceEvenIfThePlayerLeavesOrComesBack) {
