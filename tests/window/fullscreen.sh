@@ -72,11 +72,12 @@ done
 # A quick run of switches, 20 ms apart, ends in the state of its last one, and a later switch
 # still brings the window's own size back.
 storm() { for _ in $(seq "$1"); do xdotool key F11; sleep 0.02; done; }
+# W x H now and still a second later: the switches have all landed.
+settled() { has_size "$1" "$2" && sleep 1 && has_size "$1" "$2"; }
 storm 11
-until_ok has_size 800 480 || fail "after 11 quick switches the window is $(geometry), not 800 480"
+until_ok settled 800 480 || fail "after 11 quick switches the window is $(geometry), not 800 480"
 storm 10
-sleep 1
-has_size 800 480 || fail "after 10 more quick switches the window is $(geometry), not 800 480"
+until_ok settled 800 480 || fail "after 10 more quick switches the window is $(geometry), not 800 480"
 xdotool key F11
 until_ok has_size 1280 800 || fail "a switch after the quick ones: the window is $(geometry)"
 # The title's Play button is drawn orange round design (320, 385) at whatever size the window
