@@ -145,11 +145,11 @@ std::string picture_size_fault(const std::string& text, double* longer) {
   };
   auto w = side("width", box_w);
   auto h = side("height", box_h);
-  if (w && h) {
-    if (std::string why = fault("its size", *w, *h); !why.empty()) return why;
-    // The units paths are drawn in are the view box's when it has one.
-    *longer = box ? std::max(box_w, box_h) : std::max(*w, *h);
-  }
+  // The reader cannot fit a picture that gives itself no size (and leaks a little on one).
+  if (!w || !h) return "it gives itself no size: a view box, or a width and a height in units";
+  if (std::string why = fault("its size", *w, *h); !why.empty()) return why;
+  // The units paths are drawn in are the view box's when it has one.
+  *longer = box ? std::max(box_w, box_h) : std::max(*w, *h);
   return {};
 }
 
@@ -225,28 +225,53 @@ std::string document_fault(const std::string& text) {
       if (!skip_to(">")) return "a declaration is never closed";
       continue;
     }
-    // A tag: its end is the first '>' outside quotes.
-    std::size_t end = at + 1;
-    char quote = 0;
-    for (; end < text.size(); ++end) {
-      if (quote != 0) {
-        if (text[end] == quote) quote = 0;
-      } else if (text[end] == '"' || text[end] == '\'') {
-        quote = text[end];
-      } else if (text[end] == '>') {
+    // A tag: its name, then attributes name="value" (or 'value') apart by space, then > or />.
+    const bool closing = text[at + 1] == '/';
+    const std::size_t name_at = at + (closing ? 2 : 1);
+    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    auto name_end_at = [&](std::size_t i) {
+      while (i < text.size() && !is_space(text[i]) && std::strchr("/>=\"'<", text[i]) == nullptr) {
+        ++i;
+      }
+      return i;
+    };
+    std::size_t i = name_end_at(name_at);
+    std::string name = text.substr(name_at, i - name_at);
+    bool self_closed = false;
+    for (;;) {
+      const std::size_t before_space = i;
+      while (i < text.size() && is_space(text[i])) ++i;
+      if (i >= text.size()) return "a tag is cut short";
+      if (text[i] == '>') break;
+      if (!closing && text.compare(i, 2, "/>") == 0) {
+        self_closed = true;
+        ++i;
         break;
       }
+      std::size_t attr_end = name_end_at(i);
+      if (closing || attr_end == i || i == before_space) {
+        return "the tag '" + name + "' holds something that is no name=\"value\"";
+      }
+      i = attr_end;
+      while (i < text.size() && is_space(text[i])) ++i;
+      if (i >= text.size()) return "a tag is cut short";
+      if (text[i] != '=') return "the tag '" + name + "' holds something that is no name=\"value\"";
+      ++i;
+      while (i < text.size() && is_space(text[i])) ++i;
+      if (i >= text.size()) return "a tag is cut short";
+      if (text[i] != '"' && text[i] != '\'') {
+        return "the tag '" + name + "' holds something that is no name=\"value\"";
+      }
+      std::size_t close = text.find(text[i], i + 1);
+      if (close == std::string::npos) return "a tag is cut short";
+      i = close + 1;
     }
-    if (end >= text.size()) return "a tag is cut short";
-    const bool closing = text[at + 1] == '/';
-    std::size_t name_at = at + (closing ? 2 : 1);
-    std::size_t name_end = text.find_first_of(" \t\r\n/>", name_at);
-    std::string name = text.substr(name_at, name_end - name_at);
+    const std::size_t end = i;
     if (name.empty()) return "a tag has no name";
     if (closing) {
       if (open.empty() || open.back() != name) return "'</" + name + ">' closes no open element";
       open.pop_back();
-    } else if (text[end - 1] != '/') {
+    } else if (!self_closed) {
       if (open.empty() && root_seen) return "it holds more than one root element";
       if (open.empty() && name != "svg") return "its root element is '" + name + "', not 'svg'";
       root_seen = true;
@@ -265,7 +290,6 @@ std::string document_fault(const std::string& text) {
 // What is wrong with a picture file beyond its size: too large, too many numbers, dashes too
 // fine; empty when it is within the bounds of what the rasteriser is asked to do.
 std::string picture_work_fault(const std::string& text, double longer) {
-  if (std::string why = document_fault(text); !why.empty()) return why;
   if (std::size_t n = numbers_in(text); n > kMaxPictureNumbers) {
     return "it holds " + std::to_string(n) + " numbers; a picture holds at most " +
            std::to_string(kMaxPictureNumbers);
@@ -296,14 +320,7 @@ std::string art_fault(const std::string& dir, const Layout& layout, const std::s
              " bytes; a picture file is at most " + std::to_string(kMaxPictureBytes);
     }
     if (!read_file(dir + file, &text)) return dir + file + ": missing";
-    if (text.find("<svg") == std::string::npos) return dir + file + ": not an SVG picture";
-    double longer = 1000;  // for a picture that gives itself no size
-    if (std::string why = picture_size_fault(text, &longer); !why.empty()) {
-      return dir + file + ": " + why;
-    }
-    if (std::string why = picture_work_fault(text, longer); !why.empty()) {
-      return dir + file + ": " + why;
-    }
+    if (std::string why = picture_fault(text); !why.empty()) return dir + file + ": " + why;
   }
   return {};
 }
@@ -341,6 +358,18 @@ const ClipLayout* clip_at(const Layout& layout, const std::string& label, const 
 }
 
 }  // namespace
+
+std::string picture_fault(const std::string& text) {
+  if (text.size() > kMaxPictureBytes) {
+    return "it is " + std::to_string(text.size()) + " bytes; a picture file is at most " +
+           std::to_string(kMaxPictureBytes);
+  }
+  if (text.find("<svg") == std::string::npos) return "not an SVG picture";
+  if (std::string why = document_fault(text); !why.empty()) return why;
+  double longer = 0;
+  if (std::string why = picture_size_fault(text, &longer); !why.empty()) return why;
+  return picture_work_fault(text, longer);
+}
 
 std::vector<std::string> check_game(GameDefinition& def, const Layout& layout,
                                     const runtime::SoundLibrary& sounds) {

@@ -20,6 +20,11 @@ struct PackagePlace {
   bool check = true;
 };
 
+// What keeps the text of an SVG picture from being drawn within the bounds the package check
+// sets (a whole XML document with an svg root, its size, file, numbers and dash patterns), as
+// one phrase; empty when it can be drawn.
+std::string picture_fault(const std::string& text);
+
 // Reads `place.dir`/layout.txt and the sounds the definition names; null with `error`, one line
 // naming the file (and line) and the fault, when something is missing or broken (a picture
 // whose size is out of all bounds, a WAV that is no PCM sound to play), or when the data does not

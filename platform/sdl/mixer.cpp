@@ -117,11 +117,11 @@ namespace {
 
 constexpr Uint32 kConvertPiece = 16384;  // bytes of the file's samples converted at a time
 
-// A WAV file (closed here) converted to the device's format, holding exactly its samples:
-// Mix_LoadWAV_RW converts in one go and keeps its whole conversion buffer, several times the
-// sound when the file's rate and channels differ from the device's. Null on failure, with
-// SDL's error set.
-Mix_Chunk* load_wav(SDL_RWops* file) {
+}  // namespace
+
+// Converted piece by piece: Mix_LoadWAV_RW converts in one go and keeps its whole conversion
+// buffer, several times the sound when the file's rate and channels differ from the device's.
+Mix_Chunk* decode_wav(SDL_RWops* file) {
   SDL_AudioSpec in;
   Uint8* wav = nullptr;
   Uint32 wav_len = 0;
@@ -153,13 +153,11 @@ Mix_Chunk* load_wav(SDL_RWops* file) {
   return chunk;
 }
 
-}  // namespace
-
 Mix_Chunk* MixerDevice::load(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
   if (failed_.count(path) != 0) return nullptr;
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  Mix_Chunk* chunk = file != nullptr ? load_wav(file) : nullptr;
+  Mix_Chunk* chunk = file != nullptr ? decode_wav(file) : nullptr;
   if (chunk == nullptr) {
     failed_.insert(path);
     report("cannot load sound '" + path +

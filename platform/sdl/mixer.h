@@ -11,8 +11,13 @@
 #include "runtime/sound.h"
 
 struct Mix_Chunk;
+struct SDL_RWops;
 
 namespace platform::sdl {
+
+// A WAV file's sound (the file is closed here) converted to the open mixer's format, holding
+// exactly its samples; null on failure, with SDL's error set. The mixer must be open.
+Mix_Chunk* decode_wav(SDL_RWops* file);
 
 // Plays the runtime's voices: one mixer channel per voice, WAV files decoded once per path.
 // Without an audio device it says so once on stderr and stays silent. Use from the main thread.

@@ -162,11 +162,12 @@ TEST_F(PackageTest, EachFaultStopsTheLoadWithOneLineNamingItsFile) {
        },
        "art/key.svg: its dash pattern '0.000001 0.000001' is 2e-06 units long; a picture 10 units "
        "across takes patterns of at least 0.02"},
-      {"a dash pattern in a style, a picture without a size",
+      {"a dash pattern in a style",
        [&] {
-         with_art(
-             svg + "><path style=\"stroke:#000;stroke-dasharray: 0.1,0.1\" d=\"M0 0H9\"/></svg>",
-             square);
+         with_art(svg +
+                      "viewBox=\"0 0 1000 500\"><path style=\"stroke:#000;stroke-dasharray: "
+                      "0.1,0.1\" d=\"M0 0H9\"/></svg>",
+                  square);
        },
        "art/room.svg: its dash pattern '0.1 0.1' is 0.2 units long; a picture 1000 units across "
        "takes patterns of at least 2"},
@@ -194,6 +195,11 @@ TEST_F(PackageTest, EachFaultStopsTheLoadWithOneLineNamingItsFile) {
        "art/room.svg: it holds a byte no picture's text holds (1) at byte 6"},
       {"only the start of a picture", [&] { with_art("<svg ", square); },
        "art/room.svg: a tag is cut short"},
+      {"an attribute run into the next",
+       [&] { with_art(square, svg + "viewBox=\"0 0 10 10\"><circle r=\"2\"\"none\"/></svg>"); },
+       "art/key.svg: the tag 'circle' holds something that is no name=\"value\""},
+      {"a picture of no size", [&] { with_art(square, svg + "stroke=\"#000\"/>"); },
+       "art/key.svg: it gives itself no size: a view box, or a width and a height in units"},
       {"an element closed out of turn",
        [&] { with_art(square, svg + "viewBox=\"0 0 10 10\"><g><rect></g></rect></svg>"); },
        "art/key.svg: '</g>' closes no open element"},
