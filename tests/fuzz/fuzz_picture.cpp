@@ -20,22 +20,9 @@
 #include "platform/sdl/painter.h"
 #include "platform/sdl/raster.h"
 #include "runtime/runtime.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
-
-// The picture's file, one per process, removed at its exit.
-const std::string& picture_path() {
-  static const std::string* path =
-      new std::string((std::filesystem::temp_directory_path() /
-                       ("escape-trio-fuzz-picture-" + std::to_string(getpid()) + ".svg"))
-                          .string());
-  static const bool removed_at_exit = [] {
-    std::atexit([] { std::filesystem::remove(*path); });
-    return true;
-  }();
-  (void)removed_at_exit;
-  return *path;
-}
 
 // Draws the stage into a 400 x 240 surface; aborts (a finding) when the painter holds more than
 // its budget allows.
@@ -71,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!engine::picture_fault(input).empty()) return 0;
-  std::ofstream(picture_path(), std::ios::binary | std::ios::trunc) << input;
+  std::ofstream(fuzz::scratch_file("picture.svg"), std::ios::binary | std::ios::trunc) << input;
   auto o = rt.make<runtime::DisplayObject>("picture");
-  o->set_paint(runtime::Paint::picture(picture_path(), {0, 0, 800, 410}));
+  o->set_paint(runtime::Paint::picture(fuzz::scratch_file("picture.svg"), {0, 0, 800, 410}));
   rt.stage().add_child(o);
   draw(rt);
   return 0;

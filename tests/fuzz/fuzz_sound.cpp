@@ -16,23 +16,7 @@
 
 #include "platform/sdl/mixer.h"
 #include "runtime/sound.h"
-
-namespace {
-
-const std::string& sound_path() {
-  static const std::string* path =
-      new std::string((std::filesystem::temp_directory_path() /
-                       ("escape-trio-fuzz-sound-" + std::to_string(getpid()) + ".wav"))
-                          .string());
-  static const bool removed_at_exit = [] {
-    std::atexit([] { std::filesystem::remove(*path); });
-    return true;
-  }();
-  (void)removed_at_exit;
-  return *path;
-}
-
-}  // namespace
+#include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The mixer at the sounds' own rate, on a device that plays nothing.
@@ -46,12 +30,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   {
-    std::ofstream out(sound_path(), std::ios::binary | std::ios::trunc);
+    std::ofstream out(fuzz::scratch_file("sound.wav"), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   // The mixer only ever reads what the check took.
   std::string why;
-  if (!runtime::wav_duration(sound_path(), &why)) return 0;
+  if (!runtime::wav_duration(fuzz::scratch_file("sound.wav"), &why)) return 0;
   Mix_Chunk* chunk = platform::sdl::decode_wav(SDL_RWFromConstMem(data, static_cast<int>(size)));
   if (chunk == nullptr) {
     std::fprintf(stderr, "the check takes the sound, the mixer cannot play it: %s\n",
