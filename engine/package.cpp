@@ -97,16 +97,19 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
 }
 
 // Bounds of the work an SVG picture asks of the rasteriser, far beyond any real picture's: its
-// file's bytes, the numbers it holds (its paths' points among them), and how short a dash
-// pattern may be next to the picture's longer side (a pattern of 1/1000 of a unit freezes it).
+// file's bytes, the numbers it holds (its paths' points among them), and the dashes its dash
+// patterns lay along its outlines (a pattern of a millionth of a unit froze the reader).
 constexpr std::uintmax_t kMaxPictureBytes = 4 << 20;
 constexpr std::size_t kMaxPictureNumbers = 50000;
-constexpr double kMaxDashesAlongSide = 500;
+constexpr double kMaxDashes = 20000;
+// Straight pieces a picture's outlines make, a curve, an arc or a round shape counting as 8 (the
+// reader cuts it into pieces like those): the fill and stroke of each are drawn row by row.
+constexpr double kMaxPieces = 20000;
+constexpr double kCurvePieces = 8;
 
 // What is wrong with the size an SVG picture's root element gives it (its width and height,
-// and its view box), or empty when both are in bounds or not given; `*longer` is its longer
-// side when it gives one.
-std::string picture_size_fault(const std::string& text, double* longer) {
+// and its view box), or empty when it gives one in bounds.
+std::string picture_size_fault(const std::string& text) {
   std::size_t open = text.find("<svg");
   while (open != std::string::npos && open + 4 < text.size() &&
          std::isspace(static_cast<unsigned char>(text[open + 4])) == 0 && text[open + 4] != '>' &&
@@ -147,10 +150,7 @@ std::string picture_size_fault(const std::string& text, double* longer) {
   auto h = side("height", box_h);
   // The reader cannot fit a picture that gives itself no size (and leaks a little on one).
   if (!w || !h) return "it gives itself no size: a view box, or a width and a height in units";
-  if (std::string why = fault("its size", *w, *h); !why.empty()) return why;
-  // The units paths are drawn in are the view box's when it has one.
-  *longer = box ? std::max(box_w, box_h) : std::max(*w, *h);
-  return {};
+  return fault("its size", *w, *h);
 }
 
 // The numbers in a picture's text: a run of digits (with its point) counts once.
@@ -165,29 +165,252 @@ std::size_t numbers_in(const std::string& text) {
   return count;
 }
 
-// What is wrong with the dash patterns of a picture whose longer side is `longer` units (as
-// `stroke-dasharray` attributes or style properties), or empty: a pattern is at least
-// 1/kMaxDashesAlongSide of that side long, or none.
-std::string dash_fault(const std::string& text, double longer) {
-  const std::string name = "stroke-dasharray";
-  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-    std::size_t begin = text.find_first_not_of(" \t\r\n", at + name.size());
-    if (begin == std::string::npos || (text[begin] != '=' && text[begin] != ':')) continue;
-    begin = text.find_first_not_of(" \t\r\n\"'", begin + 1);
-    if (begin == std::string::npos) break;
-    std::size_t end = text.find_first_of("\"';>", begin);
-    std::string value = text.substr(begin, end == std::string::npos ? end : end - begin);
-    std::replace(value.begin(), value.end(), ',', ' ');
-    std::istringstream in(value);
-    double sum = 0, v = 0;
-    while (in >> v) sum += std::fabs(v);
-    const double shortest = longer / kMaxDashesAlongSide;
-    if (sum > 0 && !(sum >= shortest)) {
-      std::ostringstream out;
-      out << "its dash pattern '" << value << "' is " << sum << " units long; a picture " << longer
-          << " units across takes patterns of at least " << shortest;
-      return out.str();
+// The numbers of a list (a path's data, a polyline's points), in order; letters between them
+// are left to the caller through `on_letter`.
+template <typename OnNumber, typename OnLetter>
+void walk_numbers(std::string_view list, OnNumber on_number, OnLetter on_letter) {
+  const char* p = list.data();
+  const char* end = p + list.size();
+  while (p < end) {
+    const char c = *p;
+    if (std::isalpha(static_cast<unsigned char>(c)) != 0 && c != 'e' && c != 'E') {
+      on_letter(c);
+      ++p;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '+' ||
+               c == '.') {
+      double v = 0;
+      auto [next, ec] = std::from_chars(p, end, v);
+      if (ec != std::errc() || next == p) {
+        ++p;
+        continue;
+      }
+      on_number(v);
+      p = next;
+    } else {
+      ++p;
     }
+  }
+}
+
+// What a shape's outline asks of the reader: how long it is at most, and its pieces.
+struct Outline {
+  double length = 0;
+  double pieces = 0;
+};
+
+// A path's outline: its points joined by straight lines, a curve by its control points (which it
+// stays within), an arc by half its larger radius's circle and its chord.
+Outline path_outline(std::string_view d) {
+  struct Point2 {
+    double x = 0, y = 0;
+  };
+  auto dist = [](Point2 a, Point2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  double length = 0, pieces = 0;
+  Point2 cur, start;
+  char cmd = 'M';
+  std::vector<double> args;
+  auto wants = [](char c) {
+    switch (std::toupper(static_cast<unsigned char>(c))) {
+      case 'H':
+      case 'V':
+        return 1;
+      case 'M':
+      case 'L':
+      case 'T':
+        return 2;
+      case 'S':
+      case 'Q':
+        return 4;
+      case 'C':
+        return 6;
+      case 'A':
+        return 7;
+      default:
+        return 0;
+    }
+  };
+  auto run = [&] {
+    const bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
+    auto at = [&](double x, double y) { return rel ? Point2{cur.x + x, cur.y + y} : Point2{x, y}; };
+    Point2 to = cur;
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(cmd)));
+    pieces += kind == 'M' ? 0 : std::strchr("CSQTA", kind) != nullptr ? kCurvePieces : 1;
+    switch (kind) {
+      case 'M':
+        to = at(args[0], args[1]);
+        start = to;
+        cmd = rel ? 'l' : 'L';  // pairs after a move are lines
+        break;
+      case 'L':
+      case 'T':
+        to = at(args[0], args[1]);
+        length += dist(cur, to);
+        break;
+      case 'H':
+        to = {rel ? cur.x + args[0] : args[0], cur.y};
+        length += dist(cur, to);
+        break;
+      case 'V':
+        to = {cur.x, rel ? cur.y + args[0] : args[0]};
+        length += dist(cur, to);
+        break;
+      case 'S':
+      case 'Q': {
+        Point2 c1 = at(args[0], args[1]);
+        to = at(args[2], args[3]);
+        length += dist(cur, c1) + dist(c1, to);
+        break;
+      }
+      case 'C': {
+        Point2 c1 = at(args[0], args[1]), c2 = at(args[2], args[3]);
+        to = at(args[4], args[5]);
+        length += dist(cur, c1) + dist(c1, c2) + dist(c2, to);
+        break;
+      }
+      case 'A':
+        to = at(args[5], args[6]);
+        length +=
+            std::acos(-1.0) * std::max(std::fabs(args[0]), std::fabs(args[1])) + dist(cur, to);
+        break;
+      default:
+        break;
+    }
+    cur = to;
+    args.clear();
+  };
+  walk_numbers(
+      d,
+      [&](double v) {
+        if (wants(cmd) == 0) return;
+        args.push_back(v);
+        if (static_cast<int>(args.size()) == wants(cmd)) run();
+      },
+      [&](char c) {
+        args.clear();
+        cmd = c;
+        if (std::toupper(static_cast<unsigned char>(c)) == 'Z') {
+          length += dist(cur, start);
+          pieces += 1;
+          cur = start;
+        }
+      });
+  return {length, pieces};
+}
+
+// The value of a presentation property in an element's opening tag: its attribute, or the same
+// name in its style attribute.
+std::optional<std::string> property(std::string_view tag, std::string_view name) {
+  if (auto v = attribute(tag, name)) return v;
+  auto style = attribute(tag, "style");
+  if (!style) return std::nullopt;
+  std::size_t at = style->find(name);
+  if (at == std::string::npos) return std::nullopt;
+  std::size_t colon = style->find(':', at + name.size());
+  if (colon == std::string::npos) return std::nullopt;
+  std::size_t end = style->find(';', colon);
+  return style->substr(colon + 1, end == std::string::npos ? end : end - colon - 1);
+}
+
+double number_attribute(std::string_view tag, std::string_view name) {
+  auto v = attribute(tag, name);
+  if (!v) return 0;
+  double out = 0;
+  std::from_chars(v->data(), v->data() + v->size(), out);
+  return std::isfinite(out) ? std::fabs(out) : 0;
+}
+
+// A shape element's outline, from its opening tag; none for what is no shape.
+Outline shape_outline(std::string_view name, std::string_view tag) {
+  const double pi = std::acos(-1.0);
+  if (name == "path") return path_outline(attribute(tag, "d").value_or(""));
+  if (name == "polyline" || name == "polygon") {
+    return path_outline("M" + attribute(tag, "points").value_or("") +
+                        (name == "polygon" ? "Z" : ""));
+  }
+  if (name == "line") {
+    return {std::hypot(number_attribute(tag, "x2") - number_attribute(tag, "x1"),
+                       number_attribute(tag, "y2") - number_attribute(tag, "y1")),
+            1};
+  }
+  if (name == "rect") {
+    return {2 * (number_attribute(tag, "width") + number_attribute(tag, "height")), kCurvePieces};
+  }
+  if (name == "circle") return {2 * pi * number_attribute(tag, "r"), kCurvePieces};
+  if (name == "ellipse") {
+    return {2 * pi * std::max(number_attribute(tag, "rx"), number_attribute(tag, "ry")),
+            kCurvePieces};
+  }
+  return {};
+}
+
+// The length of a dash pattern (its numbers summed), 0 for none.
+double pattern_length(std::string value) {
+  std::replace(value.begin(), value.end(), ',', ' ');
+  std::istringstream in(value);
+  double sum = 0, v = 0;
+  while (in >> v) sum += std::fabs(v);
+  return std::isfinite(sum) ? sum : 0;
+}
+
+// What is wrong with the outlines a picture asks the reader to draw, or empty: their pieces come
+// to at most kMaxPieces, and the dashes its patterns lay along them to at most kMaxDashes (the
+// reader makes and fills each dash apart; millions keep it drawing for minutes). A pattern on a
+// shape counts along that shape; one that shapes take from elsewhere (a group, a style sheet)
+// counts along every outline of the picture.
+std::string outline_fault(const std::string& text) {
+  double dashes = 0, all_outlines = 0, shortest_shared = 0, pieces = 0;
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+    if (at + 1 >= text.size() || text[at + 1] == '/' || text[at + 1] == '!' ||
+        text[at + 1] == '?') {
+      continue;
+    }
+    std::size_t end = text.find('>', at);
+    if (end == std::string::npos) break;
+    std::string_view tag(text.data() + at, end - at);
+    std::size_t name_end = tag.find_first_of(" \t\r\n/", 1);
+    std::string_view name =
+        tag.substr(1, name_end == std::string_view::npos ? name_end : name_end - 1);
+    const Outline shape = shape_outline(name, tag);
+    const double outline = shape.length;
+    all_outlines += outline;
+    pieces += shape.pieces;
+    double pattern = pattern_length(property(tag, "stroke-dasharray").value_or(""));
+    if (name == "style") {
+      // A style sheet's patterns: any shape may take them.
+      std::size_t close = text.find("</style", end);
+      std::string sheet =
+          text.substr(end + 1, close == std::string::npos ? close : close - end - 1);
+      for (std::size_t p = sheet.find("stroke-dasharray"); p != std::string::npos;
+           p = sheet.find("stroke-dasharray", p + 1)) {
+        std::size_t colon = sheet.find(':', p);
+        if (colon == std::string::npos) break;
+        std::size_t stop = sheet.find_first_of(";}", colon);
+        double shared = pattern_length(
+            sheet.substr(colon + 1, stop == std::string::npos ? stop : stop - colon - 1));
+        if (shared > 0 && (shortest_shared == 0 || shared < shortest_shared))
+          shortest_shared = shared;
+      }
+    }
+    if (pattern <= 0) continue;
+    if (outline > 0) {
+      dashes += outline / pattern;
+    } else if (shortest_shared == 0 || pattern < shortest_shared) {
+      shortest_shared = pattern;
+    }
+  }
+  if (!(pieces <= kMaxPieces)) {
+    std::ostringstream out;
+    out << "its outlines come to " << std::llround(std::min(pieces, 1e15))
+        << " pieces (a curve counting " << kCurvePieces << "); a picture draws at most "
+        << kMaxPieces;
+    return out.str();
+  }
+  if (shortest_shared > 0) dashes += all_outlines / shortest_shared;
+  if (!(dashes <= kMaxDashes)) {
+    std::ostringstream out;
+    out << "its dash patterns lay about " << std::llround(std::min(dashes, 1e15))
+        << " dashes along its outlines; a picture draws at most " << kMaxDashes;
+    return out.str();
   }
   return {};
 }
@@ -289,12 +512,12 @@ std::string document_fault(const std::string& text) {
 
 // What is wrong with a picture file beyond its size: too large, too many numbers, dashes too
 // fine; empty when it is within the bounds of what the rasteriser is asked to do.
-std::string picture_work_fault(const std::string& text, double longer) {
+std::string picture_work_fault(const std::string& text) {
   if (std::size_t n = numbers_in(text); n > kMaxPictureNumbers) {
     return "it holds " + std::to_string(n) + " numbers; a picture holds at most " +
            std::to_string(kMaxPictureNumbers);
   }
-  return dash_fault(text, longer);
+  return outline_fault(text);
 }
 
 // The first picture of the layout that is missing, is no SVG picture or gives itself a size out
@@ -366,9 +589,8 @@ std::string picture_fault(const std::string& text) {
   }
   if (text.find("<svg") == std::string::npos) return "not an SVG picture";
   if (std::string why = document_fault(text); !why.empty()) return why;
-  double longer = 0;
-  if (std::string why = picture_size_fault(text, &longer); !why.empty()) return why;
-  return picture_work_fault(text, longer);
+  if (std::string why = picture_size_fault(text); !why.empty()) return why;
+  return picture_work_fault(text);
 }
 
 std::vector<std::string> check_game(GameDefinition& def, const Layout& layout,

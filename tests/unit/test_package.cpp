@@ -160,17 +160,30 @@ TEST_F(PackageTest, EachFaultStopsTheLoadWithOneLineNamingItsFile) {
                       "width=\"10\" height=\"10\" viewBox=\"0 0 10 10\"><path d=\"M0 0L10 "
                       "10\" stroke=\"#000\" stroke-dasharray=\"0.000001 0.000001\"/></svg>");
        },
-       "art/key.svg: its dash pattern '0.000001 0.000001' is 2e-06 units long; a picture 10 units "
-       "across takes patterns of at least 0.02"},
-      {"a dash pattern in a style",
+       "art/key.svg: its dash patterns lay about 7071068 dashes along its outlines; a picture "
+       "draws at most 20000"},
+      {"fine dashes in a style along a long zigzag",
        [&] {
+         std::string d = "M0 0";
+         for (int k = 0; k < 100; ++k) d += k % 2 == 0 ? " l800 4" : " L0 " + std::to_string(4 * k);
          with_art(svg +
-                      "viewBox=\"0 0 1000 500\"><path style=\"stroke:#000;stroke-dasharray: "
-                      "0.1,0.1\" d=\"M0 0H9\"/></svg>",
+                      "viewBox=\"0 0 800 410\"><path style=\"stroke:#000;stroke-dasharray: "
+                      "0.8,0.8\" d=\"" +
+                      d + "\"/></svg>",
                   square);
        },
-       "art/room.svg: its dash pattern '0.1 0.1' is 0.2 units long; a picture 1000 units across "
-       "takes patterns of at least 2"},
+       "art/room.svg: its dash patterns lay about 50001 dashes along its outlines; a picture draws "
+       "at most 20000"},
+      {"fine dashes a group gives its circles",
+       [&] {
+         std::string circles;
+         for (int k = 0; k < 20; ++k) circles += "<circle r=\"100\"/>";
+         with_art(
+             svg + "viewBox=\"0 0 800 410\"><g stroke-dasharray=\"0.5\">" + circles + "</g></svg>",
+             square);
+       },
+       "art/room.svg: its dash patterns lay about 25133 dashes along its outlines; a picture draws "
+       "at most 20000"},
       {"a path of 30,000 points",
        [&] {
          std::string d = "M0 0";
@@ -178,6 +191,14 @@ TEST_F(PackageTest, EachFaultStopsTheLoadWithOneLineNamingItsFile) {
          with_art(square, svg + "viewBox=\"0 0 10 10\"><path d=\"" + d + "\"/></svg>");
        },
        "art/key.svg: it holds 60008 numbers; a picture holds at most 50000"},
+      {"a path of 2,600 curves",
+       [&] {
+         std::string d = "M0 0";
+         for (int k = 0; k < 2600; ++k) d += "c1 2 3 4 5 6";
+         with_art(square, svg + "viewBox=\"0 0 10 10\"><path d=\"" + d + "\"/></svg>");
+       },
+       "art/key.svg: its outlines come to 20800 pieces (a curve counting 8); a picture draws at "
+       "most 20000"},
       {"a picture file of over 4 MB",
        [&] { with_art(square, square + "<!--" + std::string(4 << 20, ' ') + "-->"); },
        "art/key.svg: it is 4194395 bytes; a picture file is at most 4194304"},
