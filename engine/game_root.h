@@ -63,7 +63,7 @@ class GameRoot : public runtime::Clip, public PlayContext {
   // The input lock: the root and everything in it take no input while it is on.
   void mouse_disable_fun() override;
   void mouse_enable_fun() override;
-  bool input_locked() const { return locked_; }
+  bool input_locked() const override { return locked_; }
   bool gameEnd() const override { return game_end_; }
   // 1 while sound is on, 0 while off.
   int soundStatus() const override { return sound_status_; }

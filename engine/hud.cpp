@@ -403,19 +403,25 @@ ObjectPtr Hud::State::make_pause_cover(Runtime& rt, const std::string& art) {
 
 ObjectPtr Hud::make_effect() {
   Runtime& rt = game_.runtime();
-  const std::string ring_art = game_.package().engine_art + "tap_ring.svg";
+  const std::string art = game_.package().engine_art;
   auto effect = rt.make<Clip>("effect_mc", kEffectFrames);
   effect->set_mouse_enabled(false);
   effect->set_mouse_children(false);
-  // The ring grows and fades from frame 2; frame 1 shows nothing while the effect waits.
-  runtime::Placement ring = runtime::frames(2, kEffectFrames, [ring_art](Runtime& r) {
-    auto o = r.make<runtime::DisplayObject>("ring");
-    o->set_paint(Paint::picture(ring_art, centred(60, 60)));
-    o->set_mouse_enabled(false);
-    return o;
-  });
-  ring.keys = {{2, 0, 0, 0.3, 0.3, 0, 1, true}, {kEffectFrames, 0, 0, 1.4, 1.4, 0, 0, false}};
-  effect->place(std::move(ring));
+  // The ring grows and fades from frame 2; frame 1 shows nothing while the effect waits. Under
+  // the input lock (a thing playing its answer) the tap shows `wait`, a ring round a small
+  // clock, in its place: the tap was seen and has to wait.
+  for (const char* name : {"ring", "wait"}) {
+    const std::string picture =
+        art + (name == std::string("ring") ? "tap_ring.svg" : "tap_wait.svg");
+    runtime::Placement p = runtime::frames(2, kEffectFrames, [name, picture](Runtime& r) {
+      auto o = r.make<runtime::DisplayObject>(name);
+      o->set_paint(Paint::picture(picture, centred(60, 60)));
+      o->set_mouse_enabled(false);
+      return o;
+    });
+    p.keys = {{2, 0, 0, 0.3, 0.3, 0, 1, true}, {kEffectFrames, 0, 0, 1.4, 1.4, 0, 0, false}};
+    effect->place(std::move(p));
+  }
   effect->set_frame_script(1, [](Clip& c) { c.stop(); });
   effect->set_frame_script(kEffectFrames, [](Clip& c) { c.stop(); });
   s_->effect = effect;
@@ -452,6 +458,9 @@ void Hud::stag_press_fun(Point p) {
   Clip& effect = *s_->effect;
   effect.set_position(effect.parent() != nullptr ? effect.parent()->stage_to_local(p) : p);
   effect.goto_and_play(2);
+  const bool waits = game_.input_locked();
+  if (auto ring = effect.find("ring")) ring->set_visible(!waits);
+  if (auto wait = effect.find("wait")) wait->set_visible(waits);
 }
 
 }  // namespace engine

@@ -39,6 +39,8 @@ class PlayContext {
   virtual void set_soundStatus(int s) = 0;
   virtual void mouse_disable_fun() = 0;
   virtual void mouse_enable_fun() = 0;
+  // Whether input waits for something playing its answer (mouse_disable_fun until enabled).
+  virtual bool input_locked() const = 0;
   virtual bool gameEnd() const = 0;
   virtual runtime::ScopeId play_scope() = 0;
 

@@ -344,7 +344,7 @@ TEST_F(HudMeasureTest, TheWalkthroughIsLaidOutAsThePlatformMeasuresIt) {
   EXPECT_GE(30.0 * static_cast<double>(longest), 0.75 * text.box().w);
 }
 
-TEST_F(HudTest, TheTapEffectPlaysAtEveryPressAlsoUnderTheInputLock) {
+TEST_F(HudTest, TheTapEffectPlaysAtEveryPressAndUnderTheInputLockShowsItWaits) {
   auto effect = std::static_pointer_cast<Clip>(at("effect_mc"));
   EXPECT_EQ(effect->current_frame(), 1);
   EXPECT_FALSE(effect->playing());
@@ -358,6 +358,9 @@ TEST_F(HudTest, TheTapEffectPlaysAtEveryPressAlsoUnderTheInputLock) {
   EXPECT_EQ(effect->y(), 200);
   EXPECT_EQ(effect->current_frame(), 2);
   EXPECT_TRUE(effect->playing());
+  // Under the lock the tap shows that it has to wait: the clock ring, not the ring.
+  EXPECT_TRUE(effect->find("wait")->visible());
+  EXPECT_FALSE(effect->find("ring")->visible());
   rt_.step_frames(20);
   EXPECT_EQ(effect->current_frame(), 14);
   EXPECT_FALSE(effect->playing());
@@ -368,11 +371,13 @@ TEST_F(HudTest, TheTapEffectPlaysAtEveryPressAlsoUnderTheInputLock) {
     EXPECT_NE(rt_.stage().hit_test({300, 200}), kid);
   }
 
-  // Pressed again at once: it starts over at the new point.
+  // Pressed again at once: it starts over at the new point, the plain ring now.
   rt_.stage().pointer_down({500, 100});
   EXPECT_EQ(effect->current_frame(), 2);
   EXPECT_EQ(effect->x(), 500);
   EXPECT_EQ(effect->y(), 100);
+  EXPECT_TRUE(effect->find("ring")->visible());
+  EXPECT_FALSE(effect->find("wait")->visible());
 }
 
 TEST_F(HudTest, NoTapEffectAfterGameOver) {
