@@ -20,7 +20,8 @@ inline constexpr runtime::Color kLitLight = runtime::Color::rgb(0xffd25e);
 // How long the short answers last.
 inline constexpr runtime::Millis kPressTime = 180;
 inline constexpr runtime::Millis kYesTime = 450;
-inline constexpr runtime::Millis kNoTime = 360;
+// A "no" stays red well after its shake, long enough to be seen by a player who looks up.
+inline constexpr runtime::Millis kNoTime = 800;
 // An item refused over the scene stays red for its way back to the bar (500 ms) and most of a
 // second in its slot, so that a player who looks down at the bar still sees the "no".
 inline constexpr runtime::Millis kRefusedItemTime = 1400;

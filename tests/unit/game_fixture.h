@@ -36,6 +36,8 @@ inline void expect_said_no(runtime::Runtime& rt, const runtime::DisplayObject& o
   EXPECT_NE(obj.rotation(), 0) << obj.name();
   rt.advance(500);
   EXPECT_EQ(obj.rotation(), 0) << obj.name();
+  // The shake is over; the red light stays a little longer, then goes.
+  rt.advance(feedback::kNoTime - 540);
   EXPECT_FALSE(obj.glow()) << obj.name();
 }
 
