@@ -108,6 +108,21 @@ constexpr double kMaxDashes = 20000;
 constexpr double kMaxPieces = 20000;
 constexpr double kCurvePieces = 8;
 
+// A picture file of `bytes` beyond the bound, or empty.
+std::string size_fault(std::uintmax_t bytes) {
+  if (bytes <= kMaxPictureBytes) return {};
+  return "it is " + std::to_string(bytes) + " bytes; a picture file is at most " +
+         std::to_string(kMaxPictureBytes);
+}
+
+// An element's opening tag as the document's reading found it: its name, its text from '<' up to
+// its '>', and where the text after it begins.
+struct StartTag {
+  std::string_view name;
+  std::string_view tag;
+  std::size_t after = 0;
+};
+
 // What is wrong with the size an SVG picture's root element gives it (its width and height,
 // and its view box), or empty when it gives one in bounds.
 std::string picture_size_fault(const std::string& text) {
@@ -358,19 +373,9 @@ double pattern_length(std::string value) {
 // reader makes and fills each dash apart; millions keep it drawing for minutes). A pattern on a
 // shape counts along that shape; one that shapes take from elsewhere (a group, a style sheet)
 // counts along every outline of the picture.
-std::string outline_fault(const std::string& text) {
+std::string outline_fault(const std::string& text, const std::vector<StartTag>& tags) {
   double dashes = 0, all_outlines = 0, shortest_shared = 0, pieces = 0;
-  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
-    if (at + 1 >= text.size() || text[at + 1] == '/' || text[at + 1] == '!' ||
-        text[at + 1] == '?') {
-      continue;
-    }
-    std::size_t end = text.find('>', at);
-    if (end == std::string::npos) break;
-    std::string_view tag(text.data() + at, end - at);
-    std::size_t name_end = tag.find_first_of(" \t\r\n/", 1);
-    std::string_view name =
-        tag.substr(1, name_end == std::string_view::npos ? name_end : name_end - 1);
+  for (const auto& [name, tag, end] : tags) {
     const Outline shape = shape_outline(name, tag);
     const double outline = shape.length;
     all_outlines += outline;
@@ -379,8 +384,7 @@ std::string outline_fault(const std::string& text) {
     if (name == "style") {
       // A style sheet's patterns: any shape may take them.
       std::size_t close = text.find("</style", end);
-      std::string sheet =
-          text.substr(end + 1, close == std::string::npos ? close : close - end - 1);
+      std::string sheet = text.substr(end, close == std::string::npos ? close : close - end);
       for (std::size_t p = sheet.find("stroke-dasharray"); p != std::string::npos;
            p = sheet.find("stroke-dasharray", p + 1)) {
         std::size_t colon = sheet.find(':', p);
@@ -418,9 +422,10 @@ std::string outline_fault(const std::string& text) {
 
 // What keeps a picture's text from being one whole XML document with an `svg` root: a byte no
 // text holds (a control character), a tag cut short, an element left open or closed out of
-// turn, anything but comments and space after the root; empty when it is whole. The SVG reader
-// draws what it understands of a broken file, so a file cut in half would show in part.
-std::string document_fault(const std::string& text) {
+// turn, anything but comments and space after the root; empty when it is whole, with its
+// elements' opening tags in `tags`. The SVG reader draws what it understands of a broken file,
+// so a file cut in half would show in part.
+std::string document_fault(const std::string& text, std::vector<StartTag>* tags) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
@@ -461,6 +466,8 @@ std::string document_fault(const std::string& text) {
     };
     std::size_t i = name_end_at(name_at);
     std::string name = text.substr(name_at, i - name_at);
+    const std::string no_attribute =
+        "the tag '" + name + "' holds something that is no name=\"value\"";
     bool self_closed = false;
     for (;;) {
       const std::size_t before_space = i;
@@ -473,25 +480,25 @@ std::string document_fault(const std::string& text) {
         break;
       }
       std::size_t attr_end = name_end_at(i);
-      if (closing || attr_end == i || i == before_space) {
-        return "the tag '" + name + "' holds something that is no name=\"value\"";
-      }
+      if (closing || attr_end == i || i == before_space) return no_attribute;
       i = attr_end;
       while (i < text.size() && is_space(text[i])) ++i;
       if (i >= text.size()) return "a tag is cut short";
-      if (text[i] != '=') return "the tag '" + name + "' holds something that is no name=\"value\"";
+      if (text[i] != '=') return no_attribute;
       ++i;
       while (i < text.size() && is_space(text[i])) ++i;
       if (i >= text.size()) return "a tag is cut short";
-      if (text[i] != '"' && text[i] != '\'') {
-        return "the tag '" + name + "' holds something that is no name=\"value\"";
-      }
+      if (text[i] != '"' && text[i] != '\'') return no_attribute;
       std::size_t close = text.find(text[i], i + 1);
       if (close == std::string::npos) return "a tag is cut short";
       i = close + 1;
     }
     const std::size_t end = i;
     if (name.empty()) return "a tag has no name";
+    if (!closing) {
+      tags->push_back({std::string_view(text).substr(name_at, name.size()),
+                       std::string_view(text).substr(at, end - at), end + 1});
+    }
     if (closing) {
       if (open.empty() || open.back() != name) return "'</" + name + ">' closes no open element";
       open.pop_back();
@@ -511,16 +518,6 @@ std::string document_fault(const std::string& text) {
   return {};
 }
 
-// What is wrong with a picture file beyond its size: too large, too many numbers, dashes too
-// fine; empty when it is within the bounds of what the rasteriser is asked to do.
-std::string picture_work_fault(const std::string& text) {
-  if (std::size_t n = numbers_in(text); n > kMaxPictureNumbers) {
-    return "it holds " + std::to_string(n) + " numbers; a picture holds at most " +
-           std::to_string(kMaxPictureNumbers);
-  }
-  return outline_fault(text);
-}
-
 // The first picture of the layout that is missing, is no SVG picture or gives itself a size out
 // of all bounds, as an error naming the file; empty when every one can be drawn.
 std::string art_fault(const std::string& dir, const Layout& layout, const std::string& title_art) {
@@ -537,11 +534,10 @@ std::string art_fault(const std::string& dir, const Layout& layout, const std::s
     if (file.empty() || !seen.insert(file).second) continue;
     std::string text;
     if (!std::filesystem::is_regular_file(dir + file)) return dir + file + ": missing";
+    // A file beyond the bound is not read at all.
     std::error_code ec;
-    if (std::uintmax_t bytes = std::filesystem::file_size(dir + file, ec);
-        !ec && bytes > kMaxPictureBytes) {
-      return dir + file + ": it is " + std::to_string(bytes) +
-             " bytes; a picture file is at most " + std::to_string(kMaxPictureBytes);
+    if (std::uintmax_t bytes = std::filesystem::file_size(dir + file, ec); !ec) {
+      if (std::string why = size_fault(bytes); !why.empty()) return dir + file + ": " + why;
     }
     if (!read_file(dir + file, &text)) return dir + file + ": missing";
     if (std::string why = picture_fault(text); !why.empty()) return dir + file + ": " + why;
@@ -584,14 +580,16 @@ const ClipLayout* clip_at(const Layout& layout, const std::string& label, const 
 }  // namespace
 
 std::string picture_fault(const std::string& text) {
-  if (text.size() > kMaxPictureBytes) {
-    return "it is " + std::to_string(text.size()) + " bytes; a picture file is at most " +
-           std::to_string(kMaxPictureBytes);
-  }
+  if (std::string why = size_fault(text.size()); !why.empty()) return why;
   if (text.find("<svg") == std::string::npos) return "not an SVG picture";
-  if (std::string why = document_fault(text); !why.empty()) return why;
+  std::vector<StartTag> tags;
+  if (std::string why = document_fault(text, &tags); !why.empty()) return why;
   if (std::string why = picture_size_fault(text); !why.empty()) return why;
-  return picture_work_fault(text);
+  if (std::size_t n = numbers_in(text); n > kMaxPictureNumbers) {
+    return "it holds " + std::to_string(n) + " numbers; a picture holds at most " +
+           std::to_string(kMaxPictureNumbers);
+  }
+  return outline_fault(text, tags);
 }
 
 std::vector<std::string> check_game(GameDefinition& def, const Layout& layout,
