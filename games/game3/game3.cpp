@@ -82,6 +82,8 @@ GameDefinition game3() {
                              {"locker_open", "coloropen2", true},
                              {"stand_open", "plate1Hitted", true}};
   d.scenes[3].shown_while.push_back({"strongbox_open", "coloropen3", true});
+  // The lantern hangs lit on the strongbox's hook once the strongbox has opened and kept it.
+  d.scenes[3].shown_while.push_back({"lantern_hung", "coloropen3", true});
   d.scenes[3].shown_while.push_back({"box_open", "tf2", true});
   // The stone box in the niche shows its code once open; the tile frame its drawer out once the
   // disc in it is taken.
