@@ -50,7 +50,7 @@ GameDefinition game3() {
       "The door of the garden cellar has fallen shut behind you. Tap what you see to look "
       "closer, tap items to put them in your bar, and drag them onto where they belong. Some "
       "things in the bar can be looked at: tap them. Each lock of dials opens on the code of its "
-      "colour and its sign: count what its clue shows. Get back out into the garden as fast as you "
+      "colour and its sign: read what its clue shows. Get back out into the garden as fast as you "
       "can.";
   // The flags the tables do not imply; each item's Taken and Hitted flags and the sets' counters
   // follow from the scenes, clips and rules below.
@@ -82,6 +82,8 @@ GameDefinition game3() {
                              {"locker_open", "coloropen2", true},
                              {"stand_open", "plate1Hitted", true}};
   d.scenes[3].shown_while.push_back({"strongbox_open", "coloropen3", true});
+  // The lantern hangs lit on the strongbox's hook once the strongbox has opened and kept it.
+  d.scenes[3].shown_while.push_back({"lantern_hung", "coloropen3", true});
   d.scenes[3].shown_while.push_back({"box_open", "tf2", true});
   // The stone box in the niche shows its code once open; the tile frame its drawer out once the
   // disc in it is taken.
@@ -164,21 +166,23 @@ GameDefinition game3() {
       "of three sprigs of two leaves: the green code 2 2 2. Set the green tumblers of the oak "
       "chest (it bears the leaf) to it: take the green stone.\n\n"
       "3. Put the stone into the empty eye of the carved face in the third room. The slab "
-      "beside it slides away: in the niche the tablet shows the amber sun and four panels of 6, 8, "
-      "3 and 5 pips: the amber code 6 8 3 5.\n\n"
+      "beside it slides away: in the niche the tablet shows the amber sun and four panels of two "
+      "groups of pips to add, 2 + 4, 5 + 3, 1 + 2 and 4 + 1: the amber code 6 8 3 5.\n\n"
       "4. Set the amber sliders of the wooden box on the wall of the second room (it bears the "
       "sun) to 6 8 3 5: take the plate. Put it on the stand below it: the panel lifts on four "
-      "piles of blue drops, 3, 4, 1 and 2 high. Set the blue wheels of the big padlock on the "
-      "locker to 3 4 1 2: take the lantern.\n\n"
-      "5. Third room: tap the lid of the little box on the barrel: four iron tiles of 5, 4, 3 "
-      "and 2 red diamonds. Set the red drums behind the iron plate of the strongbox to 5 4 3 2: "
-      "it keeps the lantern and gives a red tile.\n\n"
+      "tubes of blue water, filled to the scale's lines of 3, 4, 1 and 2 marks. Set the blue "
+      "wheels of the big padlock on the locker to 3 4 1 2: take the lantern.\n\n"
+      "5. Third room: tap the lid of the little box on the barrel: four iron tiles of red "
+      "diamonds, read from the largest to the smallest as the lid shows: 5, 4, 3 and 2. Set the "
+      "red drums behind the iron plate of the strongbox to 5 4 3 2: it keeps the lantern on "
+      "its hook and gives a red tile.\n\n"
       "6. Put the finger ring on the little wall cupboard of the first room: take the violet "
       "tile. Put all five tiles into the tile frame of the third room: take the red disc "
       "it gives. Put all four discs into the stone wheel of the first room: take the axe.\n\n"
       "7. The chalkboard of the second room draws the stone box of the niche with the violet "
-      "moon, and under its five wheels 1, 3, 4, 2 and 4 strokes. Set the violet stone wheels in "
-      "the niche of the third room to 1 3 4 2 4 (the first stays on 1): take the knife.\n\n"
+      "moon; follow the chalk line from each of its five wheels to its strokes: 1, 3, 4, 2 and "
+      "4. Set the violet stone wheels in the niche of the third room to 1 3 4 2 4 (the first "
+      "stays on 1): take the knife.\n\n"
       "8. Tap the cap in your bar and cut its lining with the knife: take the red ring, close "
       "the cap. Tap the axe in your bar and put the ring on the end of its handle: take the "
       "key, close the axe. Use the key on the garden door at the top of the steps in the second "
