@@ -18,6 +18,27 @@ namespace engine {
 class GameRoot;
 struct ClipLayout;
 struct Layout;
+struct TargetSpec;
+struct DialSpec;
+struct TapSpec;
+struct OrderSpec;
+struct TileSpec;
+struct RingSpec;
+struct RotationSpec;
+
+// Reads a kind's data, by its type: tools that reason about a game (the explorer's planner) see
+// each kind's own description of what solves it. A kind calls the one member of its data type.
+class KindReader {
+ public:
+  virtual ~KindReader() = default;
+  virtual void target(const TargetSpec&) {}
+  virtual void dials(const DialSpec&) {}
+  virtual void tap(const TapSpec&) {}
+  virtual void order(const OrderSpec&) {}
+  virtual void tiles(const TileSpec&) {}
+  virtual void ring(const RingSpec&) {}
+  virtual void rotation(const RotationSpec&) {}
+};
 
 // What a kind's data names, checked and resolved against the store and the clip's layout.
 class KindBinder {
@@ -62,6 +83,8 @@ class ClipKind {
   virtual std::string describe() const = 0;
   // The children it offers as items, whose `Taken` flags the store holds.
   virtual std::vector<std::string> offered_items() const = 0;
+  // Hands the kind's data to the reader's member for its type.
+  virtual void read(KindReader& reader) const = 0;
   // Attaches the behaviour to a clip its scene has just made, before the clip's first frame runs.
   virtual void attach(runtime::Clip& clip, GameRoot& game) const = 0;
 };

@@ -28,6 +28,7 @@ class TargetKind : public ClipKind {
   explicit TargetKind(TargetSpec data) : spec_(std::move(data)), work_(spec_.work) {}
 
   std::string kind_name() const override { return "target"; }
+  void read(KindReader& reader) const override { reader.target(spec_); }
 
   void bind(KindBinder& b) override {
     if (!spec_.done_flag.empty()) done_ = b.flag(spec_.done_flag);
@@ -116,6 +117,7 @@ class DialKind : public ClipKind {
   explicit DialKind(DialSpec data) : spec_(std::move(data)), work_(spec_.work) {}
 
   std::string kind_name() const override { return "dial puzzle"; }
+  void read(KindReader& reader) const override { reader.dials(spec_); }
 
   void bind(KindBinder& b) override {
     dials_ = numbered(spec_.prefix, static_cast<int>(spec_.solution.size()));
@@ -216,6 +218,7 @@ class TapKind : public ClipKind {
   explicit TapKind(TapSpec data) : spec_(std::move(data)), work_(spec_.work) {}
 
   std::string kind_name() const override { return "tap clip"; }
+  void read(KindReader& reader) const override { reader.tap(spec_); }
 
   void bind(KindBinder& b) override {
     if (!spec_.child.empty()) b.child(spec_.child);
@@ -268,6 +271,7 @@ class OrderKind : public ClipKind {
   explicit OrderKind(OrderSpec data) : spec_(std::move(data)), work_(spec_.work) {}
 
   std::string kind_name() const override { return "button order"; }
+  void read(KindReader& reader) const override { reader.order(spec_); }
 
   void bind(KindBinder& b) override {
     buttons_ = numbered(spec_.prefix, spec_.buttons);

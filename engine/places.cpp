@@ -149,6 +149,7 @@ class TileKind : public PlacePuzzle {
   explicit TileKind(TileSpec data) : PlacePuzzle(data.lock, data.work), spec_(std::move(data)) {}
 
   std::string kind_name() const override { return "sliding tiles"; }
+  void read(KindReader& reader) const override { reader.tiles(spec_); }
 
   void bind(KindBinder& b) override {
     cells_.bind(b, spec_.cells, spec_.neighbours);
@@ -264,6 +265,7 @@ class RingKind : public PlacePuzzle {
   explicit RingKind(RingSpec data) : PlacePuzzle(data.lock, data.work), spec_(std::move(data)) {}
 
   std::string kind_name() const override { return "ring puzzle"; }
+  void read(KindReader& reader) const override { reader.ring(spec_); }
 
   void bind(KindBinder& b) override {
     holes_.bind(b, spec_.holes, spec_.neighbours);
@@ -444,6 +446,7 @@ class RotationKind : public PlacePuzzle {
       : PlacePuzzle(data.lock, data.work), spec_(std::move(data)) {}
 
   std::string kind_name() const override { return "slot rotation"; }
+  void read(KindReader& reader) const override { reader.rotation(spec_); }
 
   void bind(KindBinder& b) override {
     const int slots = static_cast<int>(spec_.start.size());

@@ -37,38 +37,17 @@
 #include "platform/headless/headless.h"
 #include "platform/sdl/painter.h"
 #include "shell/launcher.h"
+#include "tests/support/headless_app.h"
+#include "tests/support/play_support.h"
 
 namespace {
 
+using play_support::coords;
+using play_support::on_quarters;
+using play_support::Rng;
+using play_support::shown;
 using runtime::DisplayObject;
 using runtime::Point;
-
-// A small generator whose numbers are the same on every machine and library (splitmix64).
-class Rng {
- public:
-  explicit Rng(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // A whole number from 0 to n - 1 (n > 0).
-  std::uint64_t below(std::uint64_t n) { return next() % n; }
-  // A whole number from a to b.
-  std::int64_t between(std::int64_t a, std::int64_t b) {
-    return a + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(b - a + 1)));
-  }
-  // True `per_mille` times in a thousand.
-  bool chance(int per_mille) { return static_cast<int>(below(1000)) < per_mille; }
-  // A coordinate from a to b in quarters, which scripts write exactly.
-  double quarter(double a, double b) {
-    return a + static_cast<double>(below(static_cast<std::uint64_t>((b - a) * 4) + 1)) / 4;
-  }
-
- private:
-  std::uint64_t state_;
-};
 
 // What the monkey did, by kind.
 struct Counts {
@@ -81,25 +60,6 @@ struct Counts {
   std::set<std::string> scenes;
   std::size_t most_flags = 0, flags = 0, most_items = 0;
 };
-
-// A point to a quarter of a design unit, as the trace writes it.
-Point on_quarters(Point p) {
-  return {std::round(p.x * 4) / 4, std::round(p.y * 4) / 4};
-}
-
-std::string coords(Point p) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f %.2f", p.x, p.y);
-  return buffer;
-}
-
-// Whether the object and every ancestor is visible.
-bool shown(const DisplayObject& o) {
-  for (const DisplayObject* at = &o; at != nullptr; at = at->parent()) {
-    if (!at->visible()) return false;
-  }
-  return true;
-}
 
 // The visible objects under `o` that take input and cover some of the stage, but for `skip`'s.
 void input_objects(const DisplayObject& o, const std::function<bool(const DisplayObject&)>& skip,
@@ -121,25 +81,11 @@ class Monkey {
  public:
   Monkey(const app::GameEntry& game, const app::MenuModules& menu, std::uint64_t seed,
          std::ostream* trace)
-      : rng_(seed), trace_(trace), module_(game.module), app_(app::Options{}, menu, false) {
-    app_.rt.set_system(&services_);
-    measure_ = platform::headless::snapshot_text_measure(platform::sdl::kDefaultFontDir);
-    app_.rt.set_text_measure(measure_.get());
-    app_.start();
-    host_ = std::make_unique<app::ShellHost>(app_.rt, *app_.shell, platform::sdl::kDefaultFontDir);
-    for (int n = 1; n <= shell::kMenuButtons; ++n) {
-      if (shell::menu_module(n) == game.module) card_ = "b" + std::to_string(n);
-    }
-  }
-  ~Monkey() {
-    host_.reset();
-    app_.rt.set_system(nullptr);
-    app_.rt.set_text_measure(nullptr);
-  }
+      : rng_(seed), trace_(trace), module_(game.module), run_(game, menu) {}
   Monkey(const Monkey&) = delete;
   Monkey& operator=(const Monkey&) = delete;
 
-  bool has_card() const { return !card_.empty(); }
+  bool has_card() const { return !run_.card.empty(); }
 
   // Plays `events` events; the first broken rule, with its event's number, or empty.
   std::string run(long events) {
@@ -161,30 +107,28 @@ class Monkey {
   }
 
   const Counts& counts() const { return counts_; }
-  runtime::Millis now() { return app_.rt.now(); }
+  runtime::Millis now() { return run_.app.rt.now(); }
 
  private:
-  runtime::Runtime& rt() { return app_.rt; }
-  runtime::Stage& stage() { return app_.rt.stage(); }
+  runtime::Runtime& rt() { return run_.app.rt; }
+  runtime::Stage& stage() { return run_.app.rt.stage(); }
 
   // Writes a line of the trace.
   void note(const std::string& line) {
     if (trace_ != nullptr) *trace_ << line << "\n";
   }
 
-  std::shared_ptr<engine::GameRoot> shown_game() {
-    return std::dynamic_pointer_cast<engine::GameRoot>(host_->game_root().value.value_or(nullptr));
-  }
+  std::shared_ptr<engine::GameRoot> shown_game() { return run_.game(); }
 
   // Whether a point lies on the card of another game in the launcher's menu: a press there
   // would load that game, and this run plays its own.
   bool on_other_card(Point p) {
     for (int n = 1; n <= shell::kMenuButtons; ++n) {
       std::string name = "b" + std::to_string(n);
-      if (name == card_) continue;
+      if (name == run_.card) continue;
       auto card = stage().find(name);
       if (card && card->on_stage() && shown(*card) &&
-          card->parent() == app_.shell->launcher().get() && card->stage_bounds().contains(p)) {
+          card->parent() == run_.app.shell->launcher().get() && card->stage_bounds().contains(p)) {
         return true;
       }
     }
@@ -248,7 +192,7 @@ class Monkey {
   // One random event.
   void act() {
     auto game = shown_game();
-    const bool at_menu = !game && host_->launcher().value.value_or("") == "start";
+    const bool at_menu = !game && run_.host->launcher().value.value_or("") == "start";
     if (at_menu && !launching_ && rng_.chance(800)) return launch();
     if (!active_ && rng_.chance(300)) {
       note("activate");
@@ -293,8 +237,8 @@ class Monkey {
         stage(),
         [this](const DisplayObject& o) {
           const std::string& n = o.name();
-          return n == "home" || (n != card_ && n.size() == 2 && n[0] == 'b' &&
-                                 o.parent() == app_.shell->launcher().get());
+          return n == "home" || (n != run_.card && n.size() == 2 && n[0] == 'b' &&
+                                 o.parent() == run_.app.shell->launcher().get());
         },
         objects);
     return objects;
@@ -386,7 +330,7 @@ class Monkey {
   }
 
   void launch() {
-    if (!tap_named(card_)) return;
+    if (!tap_named(run_.card)) return;
     launching_ = true;  // until the game shows or the launcher leaves its menu
   }
 
@@ -400,7 +344,7 @@ class Monkey {
     if (seen_ && !game) {
       // The game was unloaded: by home, or by a tap that found a way home.
       ++counts_.unloads;
-      runtime::LiveCount left = host_->orphans().value.value_or(runtime::LiveCount{});
+      runtime::LiveCount left = run_.host->orphans().value.value_or(runtime::LiveCount{});
       if (left.total() != 0) {
         return "after home " + std::to_string(left.total()) + " things of the game are left (" +
                std::to_string(left.timers) + " timers, " + std::to_string(left.tweens) +
@@ -409,7 +353,7 @@ class Monkey {
                " objects)";
       }
     }
-    if (game || host_->launcher().value.value_or("") != "start") launching_ = false;
+    if (game || run_.host->launcher().value.value_or("") != "start") launching_ = false;
     if (!game) {
       seen_.reset();
       return {};
@@ -489,11 +433,7 @@ class Monkey {
   Rng rng_;
   std::ostream* trace_;
   std::string module_;  // the game this run plays
-  app::App app_;
-  platform::headless::HeadlessServices services_;
-  std::unique_ptr<runtime::TextMeasure> measure_;
-  std::unique_ptr<app::ShellHost> host_;
-  std::string card_;
+  play_support::HeadlessApp run_;
   Counts counts_;
   std::optional<Seen> seen_;
   std::string last_scene_;
