@@ -45,8 +45,10 @@ LoadWorker::LoadWorker(bool threaded) : threaded_(threaded) {
 LoadWorker::~LoadWorker() {
   if (!threaded_) return;
   {
+    // The job on hand stops between two pictures: the app ends without waiting for the rest.
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
+    if (running_) running_->cancelled = true;
   }
   wake_.notify_all();
   thread_.join();
@@ -77,11 +79,13 @@ void LoadWorker::loop() {
       job = std::move(queue_.front());
       queue_.pop_front();
       busy_ = true;
+      running_ = job;
     }
     run_job(*job);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       busy_ = false;
+      running_.reset();
     }
     idle_.notify_all();
   }

@@ -77,6 +77,7 @@ class LoadWorker {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::shared_ptr<LoadJob>> queue_;
+  std::shared_ptr<LoadJob> running_;  // the job the worker is on, cancelled when the app stops
   std::condition_variable idle_;
   bool busy_ = false;
   bool stopping_ = false;

@@ -62,6 +62,10 @@ void Painter::set_raster_budget_ms(double ms) {
   impl_->budget_ms = std::max(ms, 0.0);
 }
 
+void Painter::set_new_picture_budget_ms(double ms) {
+  impl_->new_budget_ms = std::max(ms, 0.0);
+}
+
 bool Painter::incomplete() const {
   return impl_->incomplete;
 }

@@ -52,6 +52,11 @@ class Painter {
   // another size (0: no cap). Over the cap a picture is shown stretched from the size it has, and
   // `incomplete()` asks for another draw.
   void set_raster_budget_ms(double ms);
+  // Caps the time one draw spends rasterising pictures it has not shown before (0: no cap), so
+  // that the loop around it turns (input, the close request, a quit signal) however heavy a
+  // scene's pictures are: over the cap, a picture not shown yet waits for the next draw, which
+  // `incomplete()` asks for. The first new picture of a draw is always rasterised.
+  void set_new_picture_budget_ms(double ms);
   // Whether the last draw used a stand-in and should be drawn again soon.
   bool incomplete() const;
 

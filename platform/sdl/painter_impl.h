@@ -82,6 +82,7 @@ struct Painter::Impl {
   SDL_Rect output{0, 0, 0, 0};
   std::uint64_t draw_number = 0;
   double budget_ms = 0;
+  double new_budget_ms = 0;
   double spent_ms = 0;
   bool incomplete = false;
   // The output is cleared before the first thing drawn, unless that covers it opaquely.

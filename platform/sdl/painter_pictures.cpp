@@ -52,6 +52,11 @@ CachedTexture* Painter::Impl::svg_texture(const std::string& path, double pw, do
       return t;
     }
   }
+  // Nothing to stand in for it: over the budget for new pictures it waits for the next draw.
+  if (new_budget_ms > 0 && spent_ms >= new_budget_ms) {
+    incomplete = true;
+    return nullptr;
+  }
   const std::vector<char>* src = svg_source(path);
   if (src == nullptr) {
     fail(path, "the file cannot be opened");

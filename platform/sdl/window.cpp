@@ -20,6 +20,9 @@ constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 480;
 // Time a draw may spend on new raster sizes of pictures already shown, so animation stays even.
 constexpr double kRasterBudgetMs = 8;
+// Time a draw may spend on pictures not shown before; a real scene's new pictures take far less,
+// and a heavier scene shows in parts over a few turns of the loop, which stays responsive.
+constexpr double kNewPictureBudgetMs = 100;
 #if defined(__GLIBC__)
 // Allocations from this size up get memory of their own (a raster of 256 x 256 pixels and up).
 constexpr int kOwnMappingBytes = 256 * 1024;
@@ -106,6 +109,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opts, std::string* err
   if (w->renderer_ == nullptr) return fail("cannot draw in the window");
   w->painter_ = std::make_unique<Painter>(w->renderer_, opts.font_dir);
   w->painter_->set_raster_budget_ms(kRasterBudgetMs);
+  w->painter_->set_new_picture_budget_ms(kNewPictureBudgetMs);
   // The software renderer draws into the window's own pixels, which keep the last picture, so
   // a redraw need only draw what changed.
   w->painter_->redraw_changes_only(true);

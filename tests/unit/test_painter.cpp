@@ -642,6 +642,45 @@ TEST(PreparedArtTest, APicturePreparedOnAWorkerIsDrawnFromItsRaster) {
   std::remove(svg.c_str());
 }
 
+// Over the budget for new pictures a draw leaves the rest for the next draws, one new picture at
+// least each time, and asks for them; the pictures all show in the end. (The smallest budget
+// makes every raster go over it, however fast the machine.)
+TEST(NewPictureBudgetTest, HeavyScenesShowOverSeveralDrawsAndEachDrawMakesOneAtLeast) {
+  std::vector<std::unique_ptr<ScratchFile>> files;
+  runtime::Runtime rt;
+  const char* colours[] = {"#c0392b", "#27ae60", "#2e86ab"};
+  for (int k = 0; k < 3; ++k) {
+    files.push_back(std::make_unique<ScratchFile>("new_budget_" + std::to_string(k) + ".svg"));
+    std::ofstream(files.back()->path)
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 "
+           "10 10\"><rect width=\"10\" height=\"10\" fill=\""
+        << colours[k] << "\"/></svg>";
+    add_picture(rt, files.back()->path, {100.0 + 200 * k, 100, 100, 100});
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  {
+    platform::sdl::Painter painter(s);
+    painter.set_new_picture_budget_ms(1e-9);
+    auto shown = [&] {
+      Pixels px(SDL_DuplicateSurface(s));
+      int n = 0;
+      for (int k = 0; k < 3; ++k) n += px.lit(150 + 200 * k, 150) ? 1 : 0;
+      return n;
+    };
+    for (int draw = 1; draw <= 3; ++draw) {
+      painter.draw(rt.stage());
+      EXPECT_EQ(shown(), draw);
+      EXPECT_EQ(painter.incomplete(), draw < 3);
+    }
+    // Without the cap, a new painter draws them all at once.
+    platform::sdl::Painter whole(s);
+    whole.draw(rt.stage());
+    EXPECT_EQ(shown(), 3);
+    EXPECT_FALSE(whole.incomplete());
+  }
+  SDL_FreeSurface(s);
+}
+
 // A whole play's worth of full-screen pictures, each shown once in turn: the rasters kept stay
 // within a few screenfuls of the output and the prepared ones within theirs, and a picture
 // dropped long ago is made again when it shows again.
