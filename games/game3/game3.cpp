@@ -82,7 +82,8 @@ GameDefinition game3() {
                              {"locker_open", "coloropen2", true},
                              {"stand_open", "plate1Hitted", true}};
   d.scenes[3].shown_while.push_back({"strongbox_open", "coloropen3", true});
-  // The lantern hangs lit on the strongbox's hook once the strongbox has opened and kept it.
+  // The strongbox's hook stays empty once it has opened: its picture draws no lantern, as the
+  // strongbox keeps one only if the bar held it.
   d.scenes[3].shown_while.push_back({"lantern_hung", "coloropen3", true});
   d.scenes[3].shown_while.push_back({"box_open", "tf2", true});
   // The stone box in the niche shows its code once open; the tile frame its drawer out once the
@@ -174,8 +175,8 @@ GameDefinition game3() {
       "wheels of the big padlock on the locker to 3 4 1 2: take the lantern.\n\n"
       "5. Third room: tap the lid of the little box on the barrel: four iron tiles of red "
       "diamonds, read from the largest to the smallest as the lid shows: 5, 4, 3 and 2. Set the "
-      "red drums behind the iron plate of the strongbox to 5 4 3 2: it keeps the lantern on "
-      "its hook and gives a red tile.\n\n"
+      "red drums behind the iron plate of the strongbox to 5 4 3 2: it keeps the lantern "
+      "if you carry it and gives a red tile.\n\n"
       "6. Put the finger ring on the little wall cupboard of the first room: take the violet "
       "tile. Put all five tiles into the tile frame of the third room: take the red disc "
       "it gives. Put all four discs into the stone wheel of the first room: take the axe.\n\n"
