@@ -84,6 +84,7 @@ std::optional<Millis> wav_duration(const std::string& path, std::string* fault) 
     return fail("it has no RIFF WAVE header");
   }
   std::uint32_t byte_rate = 0;
+  std::uint32_t block = 0;
   for (int guard = 0; guard < 64; ++guard) {
     unsigned char chunk[8];
     if (!in.read(reinterpret_cast<char*>(chunk), 8)) break;
@@ -97,10 +98,16 @@ std::optional<Millis> wav_duration(const std::string& path, std::string* fault) 
       }
       if (std::string why = format_fault(fmt, size); !why.empty()) return fail(why);
       byte_rate = u32(fmt + 8);
+      block = u16(fmt + 12);
       in.seekg(size - read + (size & 1), std::ios::cur);
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (byte_rate == 0) return fail("its data comes before its format");
       if (size == 0) return fail("its data chunk is empty");
+      // The mixer plays whole sample frames only: less than one is no sound at all.
+      if (size < block) {
+        return fail("its data chunk is shorter than one sample frame (" + std::to_string(size) +
+                    " of " + std::to_string(block) + " bytes)");
+      }
       if (static_cast<std::streamoff>(size) > left) {
         return fail("its data chunk says " + std::to_string(size) + " bytes, but " +
                     std::to_string(left) + " follow");

@@ -216,6 +216,9 @@ TEST(Sound, WavFilesThatAreNoPlayableSoundAreRefusedSayingWhy) {
   } cases[] = {
       {"whole", {}, ""},
       {"empty data", {.data_says = 0, .data_has = 0}, "its data chunk is empty"},
+      {"less than a sample frame",
+       {.data_says = 1, .data_has = 1},
+       "its data chunk is shorter than one sample frame (1 of 2 bytes)"},
       {"no data bytes", {.data_has = 0}, "its data chunk says 200 bytes, but 0 follow"},
       {"no data chunk", {.data = false}, "it has no data chunk"},
       {"no format", {.fmt = false}, "its data comes before its format"},
