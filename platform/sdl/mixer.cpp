@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -153,11 +154,21 @@ Mix_Chunk* decode_wav(SDL_RWops* file) {
   return chunk;
 }
 
+Mix_Chunk* decode_sound(SDL_RWops* file) {
+  char magic[4] = {};
+  const bool ogg = SDL_RWread(file, magic, 1, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+  if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  return ogg ? Mix_LoadWAV_RW(file, 1) : decode_wav(file);
+}
+
 Mix_Chunk* MixerDevice::load(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
   if (failed_.count(path) != 0) return nullptr;
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  Mix_Chunk* chunk = file != nullptr ? decode_wav(file) : nullptr;
+  Mix_Chunk* chunk = file != nullptr ? decode_sound(file) : nullptr;
   if (chunk == nullptr) {
     failed_.insert(path);
     report("cannot load sound '" + path +
