@@ -66,10 +66,14 @@ bool MixerDevice::open() {
       why = SDL_GetError();
     } else {
       own_audio_ = true;
+      // SDL_mixer decodes Ogg Vorbis only once its decoder is started (a package made smaller,
+      // the web page's, has its sounds as Ogg); without it, WAVs play all the same.
+      Mix_Init(MIX_INIT_OGG);
       // The games' sounds are mono at 22,050 Hz: mixed at that rate they stay as they are and
       // take a quarter of the memory they would as 44.1 kHz stereo (the same 23 ms a buffer).
       if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0) {
         why = Mix_GetError();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         own_audio_ = false;
       }
@@ -98,6 +102,7 @@ void MixerDevice::close() {
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
     chunks_.clear();
     Mix_CloseAudio();
+    Mix_Quit();
     open_ = false;
   }
   if (own_audio_) {
