@@ -16,6 +16,12 @@
   var status = document.getElementById('status');
   var shown = false;
   var times = window.pageTimes = { opened: performance.now(), packs: {} };
+  // The app's last lines, kept for a test whose driver cannot read the console.
+  var lines = window.pageLines = [];
+  function keepLine(line) {
+    lines.push(line);
+    if (lines.length > 500) lines.shift();
+  }
 
   // One plain message over the page, with a reload button when trying again may help.
   function say(text, reload) {
@@ -222,8 +228,8 @@
         }
       }],
       packageState: packageState,
-      print: function (line) { console.log(line); },
-      printErr: function (line) { console.error(line); },
+      print: function (line) { keepLine(line); console.log(line); },
+      printErr: function (line) { keepLine(line); console.error(line); },
       onAbort: function (what) { say('Escape Trio stopped: ' + what, true); },
       keepAwake: function (on) {
         wantAwake = on;
