@@ -70,6 +70,15 @@ int run_in_window(const Options& opts, const MenuModules& menu, std::optional<Sc
   const bool threaded_loads = !script.has_value();
 #endif
   App app(opts, menu, threaded_loads);
+#ifdef __EMSCRIPTEN__
+  // The page downloads each game's package when its card is first pressed.
+  app.host.set_arrival([](const std::string& name, std::string* error) {
+    const int state = platform::sdl::page_package(name, error);
+    return state > 0    ? shell::Arrival::Here
+           : state == 0 ? shell::Arrival::Coming
+                        : shell::Arrival::Failed;
+  });
+#endif
   app.host.set_art_preparer(&window->painter().art_preparer());
   app.rt.sounds().set_device(&window->sound());
   app.rt.set_system(&window->services());

@@ -702,10 +702,20 @@ std::unique_ptr<GamePackage> load_game_package(GameDefinition def, const Package
   if (!layout) return nullptr;
   for (const auto& [id, file] : sound_files(def)) {
     std::string path = dir + file;
+    // A package made smaller (the web page's) may have a sound's WAV as an Ogg Vorbis file of
+    // the same name.
+    const std::string ogg = std::filesystem::path(path).replace_extension(".ogg").string();
+    const bool as_ogg =
+        ogg != path && !std::filesystem::exists(path) && std::filesystem::is_regular_file(ogg);
+    if (as_ogg) path = ogg;
     std::string why;
-    auto duration = runtime::wav_duration(path, &why);
+    auto duration =
+        as_ogg ? runtime::ogg_vorbis_duration(path, &why) : runtime::wav_duration(path, &why);
     if (!duration) {
-      *error = path + ": cannot be read as a PCM WAV sound: " + why;
+      *error = path +
+               (as_ogg ? ": cannot be read as an Ogg Vorbis sound: "
+                       : ": cannot be read as a PCM WAV sound: ") +
+               why;
       return nullptr;
     }
     package->sounds.add({id, path, *duration});

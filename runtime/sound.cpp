@@ -29,6 +29,32 @@ std::uint16_t u16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
+// Nullopt for a sound that cannot be read, with `why` in `fault` when it is given.
+std::optional<Millis> refused(std::string* fault, std::string why) {
+  if (fault != nullptr) *fault = std::move(why);
+  return std::nullopt;
+}
+
+// `path` opened for reading at its start, with its size in `size`; not open when it cannot be.
+std::ifstream open_measured(const std::string& path, std::streamoff* size) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (in) {
+    *size = in.tellg();
+    in.seekg(0);
+  }
+  return in;
+}
+
+// What is wrong with a sound's channel count and sample rate; empty when a device plays them.
+std::string layout_fault(unsigned channels, std::uint32_t rate) {
+  if (channels < 1 || channels > 8) return "it has " + std::to_string(channels) + " channels";
+  if (rate < kLowestRate || rate > kHighestRate) {
+    return "its sample rate is " + std::to_string(rate) + " (" + std::to_string(kLowestRate) +
+           " to " + std::to_string(kHighestRate) + ")";
+  }
+  return {};
+}
+
 // What is wrong with a format chunk's `fmt` bytes (`size` of them); empty for a PCM format
 // whose rates agree.
 std::string format_fault(const unsigned char* fmt, std::uint32_t size) {
@@ -48,11 +74,7 @@ std::string format_fault(const unsigned char* fmt, std::uint32_t size) {
   std::uint16_t block = u16(fmt + 12);
   std::uint16_t bits = u16(fmt + 14);
   if (tag != kPcm) return "its format is " + std::to_string(tag) + ", not PCM (1)";
-  if (channels < 1 || channels > 8) return "it has " + std::to_string(channels) + " channels";
-  if (rate < kLowestRate || rate > kHighestRate) {
-    return "its sample rate is " + std::to_string(rate) + " (" + std::to_string(kLowestRate) +
-           " to " + std::to_string(kHighestRate) + ")";
-  }
+  if (std::string why = layout_fault(channels, rate); !why.empty()) return why;
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     return "its samples are " + std::to_string(bits) + " bits (8, 16, 24 or 32)";
   }
@@ -70,14 +92,10 @@ std::string format_fault(const unsigned char* fmt, std::uint32_t size) {
 }  // namespace
 
 std::optional<Millis> wav_duration(const std::string& path, std::string* fault) {
-  auto fail = [fault](std::string why) -> std::optional<Millis> {
-    if (fault != nullptr) *fault = std::move(why);
-    return std::nullopt;
-  };
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  auto fail = [fault](std::string why) { return refused(fault, std::move(why)); };
+  std::streamoff file_size = 0;
+  std::ifstream in = open_measured(path, &file_size);
   if (!in) return fail("it cannot be opened");
-  const std::streamoff file_size = in.tellg();
-  in.seekg(0);
   unsigned char head[12];
   if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
       std::memcmp(head + 8, "WAVE", 4) != 0) {
@@ -118,6 +136,70 @@ std::optional<Millis> wav_duration(const std::string& path, std::string* fault) 
     }
   }
   return fail("it has no data chunk");
+}
+
+namespace {
+
+// An Ogg page's header: "OggS", version, kind, granule position, stream serial, sequence, CRC,
+// the count of its segments and their lengths.
+constexpr std::size_t kOggPageHead = 27;
+// Where the last page is looked for: the most an Ogg page can take, from the file's end.
+constexpr std::streamoff kOggLastPageSearch = 65307;
+
+std::uint64_t u64(const unsigned char* p) {
+  return static_cast<std::uint64_t>(u32(p)) | static_cast<std::uint64_t>(u32(p + 4)) << 32;
+}
+
+}  // namespace
+
+std::optional<Millis> ogg_vorbis_duration(const std::string& path, std::string* fault) {
+  auto fail = [fault](std::string why) { return refused(fault, std::move(why)); };
+  std::streamoff file_size = 0;
+  std::ifstream in = open_measured(path, &file_size);
+  if (!in) return fail("it cannot be opened");
+  // The first page holds the identification header alone: a packet of 30 bytes.
+  unsigned char first[kOggPageHead + 1 + 30] = {};
+  if (!in.read(reinterpret_cast<char*>(first), sizeof first) ||
+      std::memcmp(first, "OggS", 4) != 0 || first[4] != 0) {
+    return fail("it has no Ogg page header");
+  }
+  const unsigned char* id = first + kOggPageHead + 1;
+  if (first[26] != 1 || first[27] != 30 || std::memcmp(id, "\x01vorbis", 7) != 0) {
+    return fail("its first packet is no Vorbis identification header");
+  }
+  const std::uint32_t serial = u32(first + 14);
+  const unsigned channels = id[11];
+  const std::uint32_t rate = u32(id + 12);
+  if (std::string why = layout_fault(channels, rate); !why.empty()) return fail(why);
+  // The last page of the stream: the granule position there counts every sample frame.
+  const std::streamoff from = std::max<std::streamoff>(0, file_size - kOggLastPageSearch);
+  std::string tail(static_cast<std::size_t>(file_size - from), '\0');
+  in.seekg(from);
+  if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) {
+    return fail("it cannot be read to its end");
+  }
+  for (std::size_t end = tail.size(); end > 0;) {
+    const std::size_t at = tail.rfind("OggS", end - 1);
+    if (at == std::string::npos) break;
+    end = at;
+    if (at + kOggPageHead > tail.size()) continue;
+    const auto* page = reinterpret_cast<const unsigned char*>(tail.data() + at);
+    if (page[4] != 0 || u32(page + 14) != serial || (page[5] & 0x04) == 0) continue;
+    const std::uint64_t frames = u64(page + 6);
+    // At most a day: a position beyond it is a broken file, not a sound to wait for.
+    if (frames == 0 || frames > static_cast<std::uint64_t>(rate) * 86400) {
+      return fail("its last page says " + std::to_string(frames) + " sample frames");
+    }
+    return static_cast<Millis>(frames * 1000 / rate);
+  }
+  return fail("it has no last page (one that ends its stream)");
+}
+
+std::optional<Millis> sound_duration(const std::string& path, std::string* fault) {
+  char magic[4] = {};
+  std::ifstream(path, std::ios::binary).read(magic, 4);
+  if (std::memcmp(magic, "OggS", 4) == 0) return ogg_vorbis_duration(path, fault);
+  return wav_duration(path, fault);
 }
 
 VoiceId Sounds::play(const SoundLibrary& library, const std::string& id, Millis offset, int repeats,

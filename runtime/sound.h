@@ -37,6 +37,14 @@ class SoundLibrary {
 // or block size that does not follow from the format, or no data to play.
 std::optional<Millis> wav_duration(const std::string& path, std::string* fault = nullptr);
 
+// Reads the length of an Ogg Vorbis file from its first and last pages (its identification
+// header's sample rate, its last page's sample count); nullopt when it is not one, with `fault`
+// saying what is wrong.
+std::optional<Millis> ogg_vorbis_duration(const std::string& path, std::string* fault = nullptr);
+
+// The length of a sound file, a PCM WAV or an Ogg Vorbis one, told apart by their first bytes.
+std::optional<Millis> sound_duration(const std::string& path, std::string* fault = nullptr);
+
 using VoiceId = ResourceId;
 
 // The most records the sound log holds: far more than a script starts between two checks.

@@ -141,11 +141,34 @@ void ModuleLoader::load(const std::string& name) {
   job_->factory = *factory;
   job_->preparer = host_.art_preparer();
   not_before_ = runtime().now() + host_.load_delay();
-  host_.worker().submit(job_);
+  submitted_ = false;
+  if (arrived()) {
+    submitted_ = true;
+    host_.worker().submit(job_);
+  }
   poll_id_ = on(runtime::EventType::Frame, [this](runtime::Event&) { poll(); });
 }
 
+bool ModuleLoader::arrived() {
+  if (!host_.arrival()) return true;
+  switch (host_.arrival()(name_, &job_->error)) {
+    case Arrival::Here:
+      return true;
+    case Arrival::Coming:
+      return false;
+    case Arrival::Failed:
+      if (job_->error.empty()) job_->error = "its package did not arrive";
+      job_->done = true;
+      return false;
+  }
+  return false;
+}
+
 void ModuleLoader::poll() {
+  if (job_ && !submitted_ && !job_->done && arrived()) {
+    submitted_ = true;
+    host_.worker().submit(job_);
+  }
   if (!job_ || !job_->done || runtime().now() < not_before_) return;
   std::shared_ptr<LoadJob> job = std::move(job_);
   if (job->preparer != nullptr) preparing_ = job;

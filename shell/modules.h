@@ -35,6 +35,13 @@ class ModulePackage {
 // runtime. Returns null with `error` set when the package is missing or broken.
 using ModuleFactory = std::function<std::unique_ptr<ModulePackage>(std::string* error)>;
 
+// Whether a module's package is here to be read: a web page fetches each game's package when the
+// game is first asked for, and a desktop has every package from the start.
+enum class Arrival { Here, Coming, Failed };
+// Asked each frame while a load waits for its package: the first ask may start its download.
+// `error` says why when the package cannot arrive.
+using PackageArrival = std::function<Arrival(const std::string& name, std::string* error)>;
+
 // Modules by name (`Game1` ... `Game10`).
 class ModuleRegistry {
  public:
@@ -100,6 +107,9 @@ class ModuleHost {
   // Rasterises each loaded package's pictures on the worker (the window's painter sets this).
   void set_art_preparer(runtime::ArtPreparer* p) { preparer_ = p; }
   runtime::ArtPreparer* art_preparer() const { return preparer_; }
+  // Loads wait until their package is here (the web page sets this); unset, every package is.
+  void set_arrival(PackageArrival arrival) { arrival_ = std::move(arrival); }
+  const PackageArrival& arrival() const { return arrival_; }
   // Gets the first screen's pictures of module `name` ready on the worker, while the menu that
   // offers it shows, so that its load need not rasterise them; nothing without a preparer.
   void warm_up(const std::string& name);
@@ -119,6 +129,7 @@ class ModuleHost {
   LoadWorker& worker_;
   runtime::Millis load_delay_ = 0;
   runtime::ArtPreparer* preparer_ = nullptr;
+  PackageArrival arrival_;
   runtime::Tag last_tag_ = 0;
   runtime::Tag loaded_ = 0;
   runtime::LiveCount forced_;
@@ -132,7 +143,8 @@ class ModuleLoader : public runtime::DisplayObject {
   ~ModuleLoader() override;
   const char* kind() const override { return "loader"; }
 
-  // Starts loading `name`; the module shows at the first frame after it is ready.
+  // Starts loading `name`; the module shows at the first frame after it is ready (after its
+  // package has arrived, where packages come on demand).
   void load(const std::string& name);
   // Cancels a load under way, or unloads the module with everything that it runs.
   void unload();
@@ -146,10 +158,13 @@ class ModuleLoader : public runtime::DisplayObject {
  private:
   void poll();
   void show(ModulePackage& package);
+  // Whether the package of the load under way is here; a package that cannot come ends the load.
+  bool arrived();
 
   ModuleHost& host_;
   std::string name_;
   std::shared_ptr<LoadJob> job_;
+  bool submitted_ = false;              // job_ is with the worker (its package is here)
   std::shared_ptr<LoadJob> preparing_;  // the shown module's pictures still being got ready
   std::function<void()> on_change_;
   runtime::Millis not_before_ = 0;

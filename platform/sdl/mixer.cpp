@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -65,10 +66,14 @@ bool MixerDevice::open() {
       why = SDL_GetError();
     } else {
       own_audio_ = true;
+      // SDL_mixer decodes Ogg Vorbis only once its decoder is started (a package made smaller,
+      // the web page's, has its sounds as Ogg); without it, WAVs play all the same.
+      Mix_Init(MIX_INIT_OGG);
       // The games' sounds are mono at 22,050 Hz: mixed at that rate they stay as they are and
       // take a quarter of the memory they would as 44.1 kHz stereo (the same 23 ms a buffer).
       if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0) {
         why = Mix_GetError();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         own_audio_ = false;
       }
@@ -97,6 +102,7 @@ void MixerDevice::close() {
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
     chunks_.clear();
     Mix_CloseAudio();
+    Mix_Quit();
     open_ = false;
   }
   if (own_audio_) {
@@ -153,11 +159,21 @@ Mix_Chunk* decode_wav(SDL_RWops* file) {
   return chunk;
 }
 
+Mix_Chunk* decode_sound(SDL_RWops* file) {
+  char magic[4] = {};
+  const bool ogg = SDL_RWread(file, magic, 1, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+  if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  return ogg ? Mix_LoadWAV_RW(file, 1) : decode_wav(file);
+}
+
 Mix_Chunk* MixerDevice::load(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
   if (failed_.count(path) != 0) return nullptr;
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  Mix_Chunk* chunk = file != nullptr ? decode_wav(file) : nullptr;
+  Mix_Chunk* chunk = file != nullptr ? decode_sound(file) : nullptr;
   if (chunk == nullptr) {
     failed_.insert(path);
     report("cannot load sound '" + path +

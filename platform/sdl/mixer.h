@@ -19,7 +19,11 @@ namespace platform::sdl {
 // exactly its samples; null on failure, with SDL's error set. The mixer must be open.
 Mix_Chunk* decode_wav(SDL_RWops* file);
 
-// Plays the runtime's voices: one mixer channel per voice, WAV files decoded once per path.
+// A sound file's sound: a WAV as decode_wav does it, an Ogg Vorbis file through SDL_mixer's own
+// decoder (the web page's smaller packages have them).
+Mix_Chunk* decode_sound(SDL_RWops* file);
+
+// Plays the runtime's voices: one mixer channel per voice, sound files decoded once per path.
 // Without an audio device it says so once on stderr and stays silent. Use from the main thread.
 class MixerDevice : public runtime::SoundDevice {
  public:

@@ -340,6 +340,19 @@ bool Window::turn(runtime::Runtime& rt, const std::function<bool()>& tick,
   return true;
 }
 
+runtime::Millis Window::next_turn_time(runtime::Runtime& rt, runtime::Millis now) const {
+  // A still scene sleeps until something can change or input comes; a script's next command
+  // is due on the virtual clock too, and the turn that reaches it runs it.
+  runtime::Millis next = rt.next_change_time().value_or(now + 1000);
+  if (time_limit_) {
+    const runtime::Millis limit = time_limit_();
+    next = std::min(next, limit > rt.now() ? limit : rt.next_event_time());
+  }
+  // A stand-in picture is replaced on the next turn rather than at the next frame.
+  if (painter_->incomplete()) next = std::min<runtime::Millis>(next, now + 1);
+  return next;
+}
+
 #ifndef __EMSCRIPTEN__
 int Window::run(runtime::Runtime& rt, const std::function<bool()>& tick) {
   mixer_.set_reporter([&rt](const std::string& message) { rt.report(message); });
@@ -348,16 +361,8 @@ int Window::run(runtime::Runtime& rt, const std::function<bool()>& tick) {
   auto clock = [&] { return base + static_cast<runtime::Millis>(SDL_GetTicks64() - start); };
   bool running = true;
   while (running && turn(rt, tick, clock)) {
-    // A still scene sleeps until something can change or input comes; a script's next command
-    // is due on the virtual clock too, and the turn that reaches it runs it.
-    runtime::Millis next = rt.next_change_time().value_or(clock() + 1000);
-    if (time_limit_) {
-      const runtime::Millis limit = time_limit_();
-      next = std::min(next, limit > rt.now() ? limit : rt.next_event_time());
-    }
-    runtime::Millis wait = next - clock();
-    // A stand-in picture is replaced on the next turn rather than at the next frame.
-    if (painter_->incomplete()) wait = std::min<runtime::Millis>(wait, 1);
+    const runtime::Millis now = clock();
+    const runtime::Millis wait = next_turn_time(rt, now) - now;
     if (wait <= 0) continue;
     const int ms = static_cast<int>(std::min<runtime::Millis>(wait, 1000));
     SDL_Event ev;

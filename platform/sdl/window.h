@@ -35,6 +35,12 @@ struct WindowOptions {
 // The folder of the running program, ending in '/'; empty when the system cannot tell.
 std::string executable_dir();
 
+#ifdef __EMSCRIPTEN__
+// Where the page stands with the package of module `name` (`Game1` ...), which it downloads when
+// first asked: 1 here, 0 coming, -1 it cannot come (with `error` saying why).
+int page_package(const std::string& name, std::string* error);
+#endif
+
 // Keep-awake and opening web addresses on a device with a window.
 class DeviceServices : public runtime::SystemServices {
  public:
@@ -83,6 +89,9 @@ class Window {
   // the cursor and a redraw when the picture changed. False when the loop ends.
   bool turn(runtime::Runtime& rt, const std::function<bool()>& tick,
             const std::function<runtime::Millis()>& clock);
+  // When the next turn is due after one at `now`: when something can change next, or a script's
+  // next command; sooner while a picture is still a stand-in.
+  runtime::Millis next_turn_time(runtime::Runtime& rt, runtime::Millis now) const;
   // False when the event ends the loop.
   bool handle(const SDL_Event& ev, runtime::Runtime& rt);
   runtime::Point from_window(double x, double y) const;
@@ -121,6 +130,7 @@ class Window {
   runtime::Runtime* page_rt_ = nullptr;
   std::function<bool()> page_tick_;
   std::function<runtime::Millis()> page_clock_;
+  bool page_asleep_ = false;  // the next turn waits for its time, not for an animation frame
 #endif
 };
 

@@ -38,6 +38,15 @@ EM_JS(void, page_loop_ended, (), {
   if (Module.loopEnded) Module.loopEnded();
 });
 
+// The page's state of a module's package (1 here, 0 coming, -1 failed), its download started on
+// the first ask; a failure's reason is written to `why` (at most `size` bytes with its end).
+EM_JS(int, page_package_state, (const char* name, char* why, int size), {
+  if (!Module.packageState) return 1;
+  var state = Module.packageState(UTF8ToString(name));
+  if (state.error) stringToUTF8(state.error, why, size);
+  return state.here ? 1 : state.error ? -1 : 0;
+});
+
 // Whether the address is one a browser tab may open: http or https only.
 bool is_web_address(const std::string& url) {
   auto starts = [&url](const std::string& scheme) {
@@ -49,7 +58,17 @@ bool is_web_address(const std::string& url) {
   return starts("http://") || starts("https://");
 }
 
+// A turn due sooner than this after the last one comes at the next animation frame.
+constexpr runtime::Millis kAwakeWithin = 30;
+
 }  // namespace
+
+int page_package(const std::string& name, std::string* error) {
+  char why[256] = {};
+  const int state = page_package_state(name.c_str(), why, sizeof why);
+  if (state < 0 && error != nullptr) *error = why;
+  return state;
+}
 
 void DeviceServices::set_idle_mode(runtime::IdleMode mode) {
   page_keep_awake(mode == runtime::IdleMode::KeepAwake ? 1 : 0);
@@ -71,6 +90,17 @@ void Window::page_turn(void* self) {
       shown = true;
       page_picture_shown();
     }
+    // A still scene asks for no animation frames: the next turn comes when something can change
+    // next (at most a second on), or at once when input comes (see on_page_event).
+    const runtime::Millis wait =
+        w->next_turn_time(*w->page_rt_, w->page_clock_()) - w->page_clock_();
+    w->page_asleep_ = wait > kAwakeWithin;
+    if (w->page_asleep_) {
+      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                      static_cast<int>(std::min<runtime::Millis>(wait, 1000)));
+    } else {
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
     return;
   }
   emscripten_cancel_main_loop();
@@ -81,6 +111,13 @@ void Window::page_turn(void* self) {
 
 int Window::on_page_event(void* self, SDL_Event* ev) {
   auto* w = static_cast<Window*>(self);
+  if (w->page_asleep_) {
+    // Input wakes the loop: the turn waiting for its time is dropped for one at the next frame.
+    w->page_asleep_ = false;
+    emscripten_pause_main_loop();
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    emscripten_resume_main_loop();
+  }
   if (ev->type != SDL_WINDOWEVENT || w->page_rt_ == nullptr) return 0;
   // Another tab or the phone's home screen hides the page, as the background does an app.
   if (ev->window.event == SDL_WINDOWEVENT_HIDDEN) {

@@ -186,6 +186,56 @@ TEST(ModuleLoader, TheFirstScreenIsReadyBeforeTheModuleShowsAndTheRestFollowsUnt
   EXPECT_EQ(preparer.paths(), (std::vector<std::string>{"title.svg", "a.svg", "b.svg"}));
 }
 
+// A package that arrives on demand: the loader waits for it, reads it only once it is here, and
+// ends the load when it cannot come; a load cancelled while it waits never reads it.
+TEST(ModuleLoader, ALoadWaitsForItsPackageToArrive) {
+  struct Case {
+    const char* what;
+    Arrival then;
+    bool cancel;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"arrives", Arrival::Here, false, true},
+      {"cannot come", Arrival::Failed, false, false},
+      {"cancelled while coming", Arrival::Here, true, false},
+  };
+  for (const Case& c : cases) {
+    Fixture f(false);
+    bool gone = false;
+    int reads = 0;
+    f.registry.add("Game1", [&](std::string*) {
+      ++reads;
+      return std::make_unique<NotePackage>(&gone);
+    });
+    Arrival state = Arrival::Coming;
+    std::vector<std::string> asked;
+    f.host.set_arrival([&](const std::string& name, std::string* error) {
+      asked.push_back(name);
+      if (state == Arrival::Failed) *error = "game1.pack: 404 Not Found";
+      return state;
+    });
+    int changes = 0;
+    f.loader->set_on_change([&] { ++changes; });
+    f.loader->load("Game1");
+    f.rt.step_frames(3);
+    EXPECT_EQ(reads, 0) << c.what;
+    EXPECT_TRUE(f.loader->loading()) << c.what;  // the launcher's wait shows meanwhile
+    EXPECT_EQ(f.loader->module_root(), nullptr) << c.what;
+    if (c.cancel) f.loader->unload();
+    const int changes_before = changes;
+    state = c.then;
+    f.rt.step_frames(2);
+    EXPECT_EQ(f.loader->module_root() != nullptr, c.shows) << c.what;
+    EXPECT_EQ(reads, c.shows ? 1 : 0) << c.what;
+    EXPECT_FALSE(f.loader->loading()) << c.what;
+    if (!c.cancel) {
+      EXPECT_GT(changes, changes_before) << c.what;  // the wait is put away
+    }
+    EXPECT_EQ(asked.front(), "Game1") << c.what;
+  }
+}
+
 TEST(ModuleHost, AWarmUpReadsAPackageForItsFirstScreenOnly) {
   Fixture f(true);
   bool gone = false;

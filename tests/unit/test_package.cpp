@@ -9,6 +9,7 @@
 
 #include "engine/package.h"
 #include "runtime/runtime.h"
+#include "tests/unit/ogg_file.h"
 #include "tests/unit/wav_file.h"
 
 namespace engine {
@@ -51,6 +52,26 @@ class PackageTest : public ::testing::Test {
 };
 
 TEST_F(PackageTest, AWholePackageLoads) {
+  EXPECT_EQ(load(), "");
+}
+
+// A package made smaller has a sound's WAV as an Ogg Vorbis file of its name: it plays as long,
+// and a broken one is named with what is wrong; a WAV that is there is taken before it.
+TEST_F(PackageTest, ASoundMayComeAsAnOggVorbisFileOfItsName) {
+  fs::remove(dir_ / "sounds" / "drop.wav");
+  test_ogg::write_ogg((dir_ / "sounds" / "drop.ogg").string(), {});
+  std::string error;
+  auto pkg = load_game_package(def_, {dir_.string(), look_, ""}, &error);
+  ASSERT_NE(pkg, nullptr) << error;
+  const runtime::SoundAsset* drop = pkg->sounds.find("drop");
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->path, (dir_ / "sounds" / "drop.ogg").string());
+  EXPECT_EQ(drop->duration, 250);
+  test_ogg::write_ogg((dir_ / "sounds" / "drop.ogg").string(), {.ends = false});
+  EXPECT_EQ(load(), (dir_ / "sounds" / "drop.ogg").string() +
+                        ": cannot be read as an Ogg Vorbis sound: it has no last page (one that "
+                        "ends its stream)");
+  write_wav("sounds/drop.wav");
   EXPECT_EQ(load(), "");
 }
 

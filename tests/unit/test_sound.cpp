@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "runtime/runtime.h"
+#include "tests/unit/ogg_file.h"
 #include "tests/unit/wav_file.h"
 
 namespace runtime {
@@ -251,6 +254,51 @@ TEST(Sound, WavFilesThatAreNoPlayableSoundAreRefusedSayingWhy) {
   std::ofstream(path) << "not a sound";
   EXPECT_EQ(wav_duration(path, &fault), std::nullopt);
   EXPECT_EQ(fault, "it has no RIFF WAVE header");
+  std::remove(path.c_str());
+}
+
+// An Ogg Vorbis sound's length from its pages, and each way it can be none to play.
+TEST(Sound, OggVorbisDurationFromItsPagesOrWhyNot) {
+  std::string path = ::testing::TempDir() + "/tone.ogg";
+  struct Case {
+    const char* what;
+    test_ogg::OggParts ogg;
+    const char* fault;
+    Millis length;
+  } cases[] = {
+      {"whole", {}, "", 250},
+      {"at 22050 Hz", {.rate = 22050, .frames = 529200}, "", 24000},
+      {"opus", {.codec = "OpusHea"}, "its first packet is no Vorbis identification header", 0},
+      {"no channels", {.channels = 0}, "it has 0 channels", 0},
+      {"rate 0", {.rate = 0}, "its sample rate is 0 (8000 to 192000)", 0},
+      {"no end", {.ends = false}, "it has no last page (one that ends its stream)", 0},
+      {"another stream's end",
+       {.last_serial = 8},
+       "it has no last page (one that ends its stream)",
+       0},
+      {"no frames", {.frames = 0}, "its last page says 0 sample frames", 0},
+      {"days long",
+       {.frames = 44100ull * 86400 * 2},
+       "its last page says 7620480000 sample frames",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_ogg::write_ogg(path, c.ogg);
+    std::string fault;
+    auto duration = sound_duration(path, &fault);
+    EXPECT_EQ(fault, c.fault);
+    EXPECT_EQ(duration.value_or(0), c.length);
+    EXPECT_EQ(duration.has_value(), fault.empty());
+  }
+  std::string fault;
+  std::ofstream(path) << "OggS but cut";
+  EXPECT_EQ(sound_duration(path, &fault), std::nullopt);
+  EXPECT_EQ(fault, "it has no Ogg page header");
+  // A WAV is read as one, whatever its name.
+  test_wav::write_wav(path, {});
+  EXPECT_EQ(sound_duration(path), wav_duration(path));
+  EXPECT_TRUE(sound_duration(path).has_value());
   std::remove(path.c_str());
 }
 
