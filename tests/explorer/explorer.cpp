@@ -98,17 +98,17 @@ struct GameData {
       clips[c.scene].push_back(std::move(d));
     }
     for (const engine::ExamineView& v : def->examine_views) examine_labels.insert(v.label);
-    for (const auto& [k, spec] : def->scenes) {
+    for (const auto& [k, entry] : def->scenes) {
       const std::string label = "p" + std::to_string(k);
       std::vector<Way>& out = ways[label];
-      if (spec.kind == engine::SceneKind::Room) {
+      if (entry.kind == engine::SceneKind::Room) {
         auto arrow = [&](bool shown_here, const std::map<std::string, std::string>& table,
                          const char* control) {
           auto to = table.find(label);
           if (shown_here && to != table.end()) out.push_back({control, to->second});
         };
-        arrow(spec.right_arrow, def->right_arrows, "right_btn");
-        arrow(spec.left_arrow, def->left_arrows, "left_btn");
+        arrow(entry.right_arrow, def->right_arrows, "right_btn");
+        arrow(entry.left_arrow, def->left_arrows, "left_btn");
         if (def->hotspots_by_number) {
           if (const engine::SceneLayout* scene = package.layout.scene(label)) {
             for (const engine::NodeSpec& n : scene->nodes) {
@@ -121,8 +121,8 @@ struct GameData {
             out.push_back({"hit" + std::to_string(number), to});
           }
         }
-        for (const engine::SceneLink& link : spec.links) out.push_back({link.control, link.to});
-      } else if (spec.kind == engine::SceneKind::CloseUp) {
+        for (const engine::SceneLink& link : entry.links) out.push_back({link.control, link.to});
+      } else if (entry.kind == engine::SceneKind::CloseUp) {
         for (int r = 0; r < 3; ++r) {
           const auto& list = def->back_lists[r];
           if (std::find(list.begin(), list.end(), k) != list.end()) {
@@ -453,8 +453,8 @@ class Planner {
     const std::string here = play_.scene();
     auto g = play_.game();
     if (!g) return "p1";
-    for (const auto& [k, spec] : data_.def->scenes) {
-      if ("p" + std::to_string(k) == here && spec.kind == engine::SceneKind::Room) return here;
+    for (const auto& [k, entry] : data_.def->scenes) {
+      if ("p" + std::to_string(k) == here && entry.kind == engine::SceneKind::Room) return here;
     }
     auto w = data_.ways.find(here);
     if (w != data_.ways.end()) {
