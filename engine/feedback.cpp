@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/pictures.h"
+
 namespace engine::feedback {
 
 using runtime::DisplayObject;
@@ -158,6 +160,27 @@ void stop_refused(DisplayObject& obj) {
   for (const char* name : {kNoLightName, kPressLightName}) {
     if (ObjectPtr light = obj.find(name)) light->destroy();
   }
+}
+
+void say(DisplayObject& obj, const std::string& name, const std::string& words, Millis ms) {
+  if (obj.destroyed()) return;
+  if (ObjectPtr old = obj.find(name); old && old->parent() == &obj) old->destroy();
+  runtime::Runtime& rt = obj.runtime();
+  const double w = std::clamp(11.0 * static_cast<double>(words.size()), 220.0, 760.0), h = 36;
+  auto note = note_panel(rt, name, w, h, 18, false, words);
+  // Just above the object, below the clock and clear of the bar.
+  runtime::Rect b = obj.stage_bounds();
+  runtime::Point at{std::clamp(b.centre().x, w / 2 + 8, runtime::kStageWidth - w / 2 - 8),
+                    std::clamp(b.y - h / 2 - 6, 46.0, runtime::kStageHeight - 120)};
+  note->set_position(obj.stage_to_local(at));
+  obj.add_child(note);
+  std::weak_ptr<DisplayObject> weak = note;
+  rt.delay(
+      ms,
+      [weak] {
+        if (auto n = weak.lock(); n && !n->destroyed()) n->destroy();
+      },
+      obj.scope());
 }
 
 void set_lit(DisplayObject& obj, bool lit) {

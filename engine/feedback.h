@@ -26,6 +26,9 @@ inline constexpr runtime::Millis kNoTime = 800;
 // second in its slot, so that a player who looks down at the bar still sees the "no".
 inline constexpr runtime::Millis kRefusedItemTime = 1400;
 
+// A line of words stays this long.
+inline constexpr runtime::Millis kSayTime = 2500;
+
 // A glow of one colour around an object's shape.
 runtime::Glow halo(runtime::Color colour, double strength = 2);
 
@@ -61,6 +64,12 @@ void refused_keeping_glow(runtime::DisplayObject& obj, runtime::Millis ms = kNoT
 void pressed_keeping_glow(runtime::DisplayObject& obj);
 // Ends those answers at once: no shake, no light.
 void stop_refused(runtime::DisplayObject& obj);
+
+// A short line of words on a dark panel just above the object, for `ms`: what the screen says
+// when a press is taken but cannot do its work yet. The panel is the object's child `name`, on top
+// of its other children and taking no input; saying it again starts it afresh.
+void say(runtime::DisplayObject& obj, const std::string& name, const std::string& words,
+         runtime::Millis ms = kSayTime);
 
 // A control that holds a state: lit (a glow that stays) or out.
 // Its field `lit` says which (1 or 0), for scripts.

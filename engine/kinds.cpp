@@ -23,6 +23,10 @@ void once_on(runtime::DisplayObject& obj, EventType type, std::function<void()> 
   });
 }
 
+// What a dial box or a button box says when it is set to its code before its clue was seen.
+constexpr const char* kClueNote = "clue_note";
+constexpr const char* kClueWords = "Find this lock's clue first";
+
 class TargetKind : public ClipKind {
  public:
   explicit TargetKind(TargetSpec data) : spec_(std::move(data)), work_(spec_.work) {}
@@ -177,21 +181,22 @@ class DialKind : public ClipKind {
     const bool turns = dial.current_frame() < dial.total_frames();
     if (turns) dial.goto_and_stop(dial.current_frame() + 1);
     dial.set_field("val", dial.current_frame());
-    if (solves(puzzle, var)) {
+    if (var.flag(clue_) && shows_solution(puzzle)) {
       var.set_flag(solved_, true);
       if (!spec_.removes.empty()) game.remove_inv_item(spec_.removes);
       show_solved(puzzle);
       puzzle.goto_and_play(2);
     } else if (turns) {
       feedback::pressed(dial);
+      // Set to its code before its clue was seen: it stays shut, and says why.
+      if (shows_solution(puzzle)) feedback::say(puzzle, kClueNote, kClueWords);
     } else {
       feedback::refused(dial);
     }
   }
 
-  // Every dial shows the solution, and the clue has been seen.
-  bool solves(const Clip& puzzle, const Var& var) const {
-    if (!var.flag(clue_)) return false;
+  // Every dial shows the solution.
+  bool shows_solution(const Clip& puzzle) const {
     for (std::size_t i = 0; i < dials_.size(); ++i) {
       auto d = std::dynamic_pointer_cast<Clip>(puzzle.find(dials_[i]));
       if (!d || d->current_frame() != spec_.solution[i]) return false;
@@ -353,6 +358,7 @@ class OrderKind : public ClipKind {
       box.goto_and_play(2);
     } else {
       feedback::lit_for(button, kLastLitTime);
+      feedback::say(box, kClueNote, kClueWords);
       show_lit_child(button, true);
       std::weak_ptr<runtime::DisplayObject> weak = button.shared_from_this();
       game.runtime().delay(

@@ -235,7 +235,11 @@ TEST_F(KindsTest, ADialPuzzleOpensOnlyOnAPressThatLeavesTheSolutionWithItsClueSe
   press("dial1.d2");
   EXPECT_EQ(frame("dial1.d2"), 3);
   EXPECT_EQ(clip("dial1.d2")->field("val"), 3);
-  EXPECT_FALSE(flag("solved"));  // on the solution, but the clue is not seen
+  EXPECT_FALSE(flag("solved"));  // on the solution, but the clue is not seen: it says so
+  ASSERT_TRUE(clip("dial1")->find("clue_note"));
+  EXPECT_TRUE(clip("dial1")->find("clue_note")->visible());
+  rt_.advance(feedback::kSayTime + 50);
+  EXPECT_FALSE(clip("dial1")->find("clue_note"));
   root_->var().set_flag("clue", true);
   EXPECT_FALSE(flag("solved"));                   // and seeing it opens nothing by itself
   for (int i = 0; i < 9; ++i) press("dial1.d1");  // no wrap: it stays on its last position
@@ -397,8 +401,10 @@ TEST_F(KindsTest, ButtonsPressedInTurnStayLitUntilTheBoxOpens) {
     EXPECT_EQ(button(s.pressed[1] - '0')->glow() == no, s.refused) << s.pressed;
     rt_.advance(700);
   }
-  // The last press before the clue: lit for a moment, then out again.
+  // The last press before the clue: lit for a moment, then out again, and the box says why.
+  EXPECT_FALSE(clip("order1")->find("clue_note"));
   press("order1.b5");
+  EXPECT_TRUE(clip("order1")->find("clue_note"));
   EXPECT_TRUE(button(5)->find("on")->visible());
   EXPECT_TRUE(button(5)->glow());
   EXPECT_EQ(button(5)->field("lit"), 0);
