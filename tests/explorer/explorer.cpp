@@ -196,13 +196,12 @@ struct GameData {
 
 class Play {
  public:
-  Play(const app::GameEntry& game, const app::MenuModules& menu)
-      : module_(game.module), run_(game, menu) {}
+  Play(const app::GameEntry& game, const app::MenuModules& menu) : run_(game, menu) {}
   Play(const Play&) = delete;
   Play& operator=(const Play&) = delete;
 
-  const std::string& module() const { return module_; }
   bool has_card() const { return !run_.card.empty(); }
+  const std::string& card() const { return run_.card; }
   runtime::Runtime& rt() { return run_.app.rt; }
   runtime::Stage& stage() { return run_.app.rt.stage(); }
   const std::vector<std::string>& lines() const { return lines_; }
@@ -352,12 +351,8 @@ class Play {
   }
 
  private:
-  std::string module_;
   play_support::HeadlessApp run_;
   std::vector<std::string> lines_;
-
- public:
-  const std::string& card() const { return run_.card; }
 };
 
 // ---- The planner ----
