@@ -64,13 +64,14 @@ struct KindData : engine::KindReader {
   std::optional<engine::TileSpec> tile_spec;
   std::optional<engine::RingSpec> ring_spec;
   std::optional<engine::RotationSpec> rotation_spec;
-  void target(const engine::TargetSpec& s) override { target_spec = s; }
-  void dials(const engine::DialSpec& s) override { dial_spec = s; }
-  void tap(const engine::TapSpec& s) override { tap_spec = s; }
-  void order(const engine::OrderSpec& s) override { order_spec = s; }
-  void tiles(const engine::TileSpec& s) override { tile_spec = s; }
-  void ring(const engine::RingSpec& s) override { ring_spec = s; }
-  void rotation(const engine::RotationSpec& s) override { rotation_spec = s; }
+  engine::LastFrameWork work;  // whichever kind it is: what its finished frame does
+  void target(const engine::TargetSpec& s) override { target_spec = s, work = s.work; }
+  void dials(const engine::DialSpec& s) override { dial_spec = s, work = s.work; }
+  void tap(const engine::TapSpec& s) override { tap_spec = s, work = s.work; }
+  void order(const engine::OrderSpec& s) override { order_spec = s, work = s.work; }
+  void tiles(const engine::TileSpec& s) override { tile_spec = s, work = s.work; }
+  void ring(const engine::RingSpec& s) override { ring_spec = s, work = s.work; }
+  void rotation(const engine::RotationSpec& s) override { rotation_spec = s, work = s.work; }
 };
 
 struct ClipData {
@@ -132,12 +133,11 @@ struct GameData {
       }
     }
     // Doors: a clip's finished frame with a button that goes to another scene.
-    for (const engine::ClipSpec& c : def->clips) {
-      KindData d;
-      c.kind->read(d);
-      if (d.target_spec && !d.target_spec->work.button.empty()) {
-        ways[c.scene].push_back(
-            {c.path + "." + d.target_spec->work.button, d.target_spec->work.button_to});
+    for (const auto& [scene, in_scene] : clips) {
+      for (const ClipData& c : in_scene) {
+        if (!c.data.work.button.empty()) {
+          ways[scene].push_back({c.path + "." + c.data.work.button, c.data.work.button_to});
+        }
       }
     }
   }
@@ -214,12 +214,18 @@ class Play {
   }
   std::string launcher() { return run_.host->launcher().value.value_or(""); }
 
+  // Where a script's tap on `o` lands: the middle of its bounds on the stage (its origin when it
+  // draws nothing), to a quarter unit.
+  static Point middle(const DisplayObject& o) {
+    runtime::Rect b = o.stage_bounds();
+    return on_quarters(b.empty() ? o.local_to_stage({0, 0}) : b.centre());
+  }
+
   // The point a tap on `o` aims at, when a tap there reaches it (nothing covers it, it is shown
   // and takes input).
   std::optional<Point> aim(const DisplayObject& o) {
     if (!o.on_stage() || !shown(o)) return std::nullopt;
-    runtime::Rect b = o.stage_bounds();
-    Point p = on_quarters(b.empty() ? o.local_to_stage({0, 0}) : b.centre());
+    Point p = middle(o);
     if (p.x < 0 || p.y < 0 || p.x >= 800 || p.y >= 480) return std::nullopt;
     auto hit = stage().hit_test(p);
     if (!hit || !o.contains(*hit)) {
@@ -252,8 +258,7 @@ class Play {
   // pause card instead of the object, which is shown.
   bool shell_covers(const DisplayObject& o) {
     if (!o.on_stage() || !shown(o)) return false;
-    runtime::Rect b = o.stage_bounds();
-    auto hit = stage().hit_test(on_quarters(b.empty() ? o.local_to_stage({0, 0}) : b.centre()));
+    auto hit = stage().hit_test(middle(o));
     for (const char* cover : {"waitMc", "pauseMclip"}) {
       auto c = find(cover);
       if (hit && c && c->contains(*hit)) return true;
@@ -425,16 +430,7 @@ class Planner {
     auto found = data_.clips.find(scene);
     if (found == data_.clips.end()) return false;
     for (const ClipData& c : found->second) {
-      if (c.path != path) continue;
-      const KindData& k = c.data;
-      for (const engine::LastFrameWork* w :
-           {k.target_spec ? &k.target_spec->work : nullptr,
-            k.dial_spec ? &k.dial_spec->work : nullptr, k.tap_spec ? &k.tap_spec->work : nullptr,
-            k.order_spec ? &k.order_spec->work : nullptr,
-            k.tile_spec ? &k.tile_spec->work : nullptr, k.ring_spec ? &k.ring_spec->work : nullptr,
-            k.rotation_spec ? &k.rotation_spec->work : nullptr}) {
-        if (w != nullptr && w->ends_game) return true;
-      }
+      if (c.path == path && c.data.work.ends_game) return true;
     }
     return false;
   }
