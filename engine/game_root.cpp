@@ -86,6 +86,7 @@ GameRoot::GameRoot(Runtime& rt, const GamePackage& package)
   inventory_->on_pick_up(
       [this](runtime::DisplayObject& item) { return navigator_->open_examine(item); });
   inventory_->on_stage_press([this](runtime::Point p) { hud_->stag_press_fun(p); });
+  inventory_->on_refused_drop([this](runtime::Point p) { hud_->show_refused_drop(p); });
   navigator_->on_offer([this](runtime::DisplayObject& item) { inventory_->add_list_fun(item); });
   navigator_->on_remove([this](const std::string& name) { inventory_->remove_inv_item(name); });
   build();

@@ -410,16 +410,19 @@ ObjectPtr Hud::make_effect() {
   // The ring grows and fades from frame 2; frame 1 shows nothing while the effect waits. Under
   // the input lock (a thing playing its answer) the tap shows `wait`, a ring round a small
   // clock, in its place: the tap was seen and has to wait.
-  for (const char* name : {"ring", "wait"}) {
-    const std::string picture =
-        art + (name == std::string("ring") ? "tap_ring.svg" : "tap_wait.svg");
+  for (const char* name : {"ring", "wait", "no"}) {
+    const std::string picture = art + "tap_" + name + ".svg";
     runtime::Placement p = runtime::frames(2, kEffectFrames, [name, picture](Runtime& r) {
       auto o = r.make<runtime::DisplayObject>(name);
       o->set_paint(Paint::picture(picture, centred(60, 60)));
       o->set_mouse_enabled(false);
       return o;
     });
-    p.keys = {{2, 0, 0, 0.3, 0.3, 0, 1, true}, {kEffectFrames, 0, 0, 1.4, 1.4, 0, 0, false}};
+    // Full strength while it grows to its size, so that it reads on busy art too; then it
+    // widens and fades.
+    p.keys = {{2, 0, 0, 0.4, 0.4, 0, 1, true},
+              {9, 0, 0, 1.0, 1.0, 0, 1, true},
+              {kEffectFrames, 0, 0, 1.4, 1.4, 0, 0, false}};
     effect->place(std::move(p));
   }
   effect->set_frame_script(1, [](Clip& c) { c.stop(); });
@@ -454,13 +457,21 @@ void Hud::show_sound(bool on) {
 }
 
 void Hud::stag_press_fun(Point p) {
+  play_effect(p, game_.input_locked() ? "wait" : "ring");
+}
+
+void Hud::show_refused_drop(Point p) {
+  play_effect(p, "no");
+}
+
+void Hud::play_effect(Point p, const std::string& shown) {
   if (game_.gameEnd() || !s_->effect) return;
   Clip& effect = *s_->effect;
   effect.set_position(effect.parent() != nullptr ? effect.parent()->stage_to_local(p) : p);
   effect.goto_and_play(2);
-  const bool waits = game_.input_locked();
-  if (auto ring = effect.find("ring")) ring->set_visible(!waits);
-  if (auto wait = effect.find("wait")) wait->set_visible(waits);
+  for (const char* name : {"ring", "wait", "no"}) {
+    if (auto o = effect.find(name)) o->set_visible(shown == name);
+  }
 }
 
 }  // namespace engine

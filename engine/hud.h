@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/runtime.h"
@@ -30,8 +31,13 @@ class Hud {
   void show_sound(bool on);
   // The tap effect at a press point, unless the game has ended.
   void stag_press_fun(runtime::Point p);
+  // The same effect as the "no" mark, `no`, where a dragged item was let go and not taken.
+  void show_refused_drop(runtime::Point p);
 
  private:
+  // The effect at `p` from its first drawn frame, showing its child `shown` alone.
+  void play_effect(runtime::Point p, const std::string& shown);
+
   struct State;
   PlayContext& game_;
   std::unique_ptr<State> s_;

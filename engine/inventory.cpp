@@ -107,6 +107,7 @@ struct Inventory::State {
   std::set<std::string, std::less<>> viewers;
   std::function<bool(DisplayObject&)> pick_up;
   std::function<void(Point)> stage_press;
+  std::function<void(Point)> refused_drop;
   std::weak_ptr<DisplayObject> bar;    // `invMc`
   std::weak_ptr<DisplayObject> strip;  // `invMc1`, the child `mc` of `invMc`
   // `Lcount` and `Rcount` of the bar, and the counts they show.
@@ -431,8 +432,10 @@ struct Inventory::State {
       // back) lights for a moment, as it stays put; an examined one is hidden in its slot. Back
       // in its slot its own glow is its roll-over's, which it lost on the way.
       if (item->visible()) {
-        if (rt().stage().pointer().y < kBarTop) {
+        const Point at = rt().stage().pointer();
+        if (at.y < kBarTop) {
           feedback::refused_keeping_glow(*item, feedback::kRefusedItemTime);
+          if (refused_drop) refused_drop(at);
         } else {
           feedback::pressed_keeping_glow(*item);
         }
@@ -504,6 +507,10 @@ void Inventory::on_pick_up(std::function<bool(runtime::DisplayObject& item)> fn)
 
 void Inventory::on_stage_press(std::function<void(runtime::Point)> fn) {
   s_->stage_press = std::move(fn);
+}
+
+void Inventory::on_refused_drop(std::function<void(runtime::Point)> fn) {
+  s_->refused_drop = std::move(fn);
 }
 
 // Cancels what the bar subscribed on the stage and what it still waits for.

@@ -24,6 +24,9 @@ class Inventory {
   void on_pick_up(std::function<bool(runtime::DisplayObject& item)> fn);
   // What any press on the stage does while a play runs (the tap effect).
   void on_stage_press(std::function<void(runtime::Point)> fn);
+  // What an item let go over the scene and not taken there does at the point it was let go
+  // (the "no" mark), besides its own answer.
+  void on_refused_drop(std::function<void(runtime::Point)> fn);
 
   // The bar `invMc` (at the origin, unscaled) with its arrows `Lbtn`, `Rbtn`, its strip `mc` and
   // the counts `Lcount`, `Rcount` of the items out of sight beyond each end ("+2", hidden at 0),

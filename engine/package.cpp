@@ -25,8 +25,8 @@ const char* const kLookArt[] = {
     "howto_drag.svg",     "howto_family.svg",    "howto_look.svg",      "howto_take.svg",
     "inv_arrow_left.svg", "inv_arrow_right.svg", "inv_bar.svg",         "inv_bar_4.svg",
     "options_panel.svg",  "pause_cover.svg",     "screen_gameover.svg", "screen_instructions.svg",
-    "screen_title.svg",   "scroll_thumb.svg",    "tap_ring.svg",        "tap_wait.svg",
-    "walk_panel.svg"};
+    "screen_title.svg",   "scroll_thumb.svg",    "tap_no.svg",          "tap_ring.svg",
+    "tap_wait.svg",       "walk_panel.svg"};
 
 // The folder of the look a package shows: its own look/ when it has one, else the shared one;
 // empty with `error` set when a picture of it is missing.
