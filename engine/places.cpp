@@ -20,6 +20,10 @@ using runtime::Prop;
 
 namespace {
 
+// What the dark face of a ring puzzle says when a piece moves while its gate is shut.
+constexpr const char* kGateNote = "gate_note";
+constexpr const char* kGateWords = "No power yet: these moves do not count";
+
 // Children `base` + 1 .. `base` + `count`, each checked.
 std::vector<std::string> bind_children(KindBinder& b, const std::string& base, int count) {
   std::vector<std::string> names = numbered(base, count);
@@ -380,6 +384,12 @@ class RingKind : public PlacePuzzle {
       return;
     }
     feedback::pressed(*start);
+    // The piece moves, but with the gate shut no move wins: the dark face says so.
+    if (gate_.valid() && !game.var().flag(gate_) && !spec_.dark.empty()) {
+      if (ObjectPtr dark = puzzle.find(spec_.dark)) {
+        feedback::say(*dark, kGateNote, kGateWords);
+      }
+    }
     hole(to)->set_field("id", 1);
     start->set_field("id", 0);
     showing->moving = true;
