@@ -88,6 +88,7 @@ void Painter::forget_textures() {
   impl_->cache.clear();
   impl_->variants.clear();
   impl_->last_raster.clear();
+  impl_->banding.clear();
 }
 
 std::size_t Painter::cached_textures() const {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,14 @@ inline constexpr std::size_t kCacheEntries = 4096;
 inline constexpr double kVariantScreens = 2;
 inline constexpr std::size_t kVariantFloorBytes = 2u << 20;
 inline constexpr std::size_t kVariantEntries = 1024;
+
+// A picture whose raster has more pixels than this is made a band at a time while the raster
+// budget is on (a window): a quick raster of at most kQuickPixels stands in for it meanwhile,
+// and each draw adds bands of about kBandPixels until the budget is spent. So a full-screen
+// picture on a large screen never holds one frame for the whole of its raster.
+inline constexpr long long kBandAbove = 600 * 1000;
+inline constexpr long long kQuickPixels = 200 * 1000;
+inline constexpr long long kBandPixels = 100 * 1000;
 
 // Pixels per local unit along the object's x and y axes.
 inline double scale_x_of(const runtime::Matrix& m) {
@@ -74,6 +83,21 @@ struct Painter::Impl {
   std::unordered_map<std::string, double> svg_aspect;
   // The last key rasterised for a picture, a stand-in while the budget is spent.
   std::unordered_map<std::string, std::string> last_raster;
+  // A large raster being made a band at a time: its key, its pixels so far and the next row.
+  struct Banding {
+    std::string key;
+    SvgView view;
+    SDL_Surface* pixels = nullptr;
+    int next_row = 0;
+    Banding() = default;
+    Banding(const Banding&) = delete;
+    Banding& operator=(const Banding&) = delete;
+    ~Banding() {
+      if (pixels != nullptr) SDL_FreeSurface(pixels);
+    }
+  };
+  // By picture (its slot in `last_raster`).
+  std::unordered_map<std::string, std::unique_ptr<Banding>> banding;
 
   runtime::Runtime* rt = nullptr;
   double view_sx = 1;
@@ -161,6 +185,19 @@ struct Painter::Impl {
   void fail(const std::string& path, const std::string& why);
   // An SVG rasterised to cover pw x ph pixels.
   CachedTexture* svg_texture(const std::string& path, double pw, double ph, bool white);
+  // The next bands of a large raster within the budget; the whole raster once its last band is
+  // made, else nullptr (and the draw incomplete).
+  SDL_Surface* next_bands(const std::string& slot, const std::string& wanted,
+                          const std::vector<char>& src, const SvgView& view, int w, int h);
+  // Times what `work` does into the draw's spending.
+  template <typename F>
+  auto timed(F&& work) {
+    const std::uint64_t t0 = SDL_GetPerformanceCounter();
+    auto result = work();
+    spent_ms += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                static_cast<double>(SDL_GetPerformanceFrequency());
+    return result;
+  }
   // A PNG (or other bitmap) picture at its own size, loaded once.
   CachedTexture* bitmap_texture(const std::string& path, bool white);
   // Draws a picture paint stretched over its rectangle.

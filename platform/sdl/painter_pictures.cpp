@@ -2,6 +2,8 @@
 // while the raster budget is spent) and bitmaps at their own size.
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -67,27 +69,102 @@ CachedTexture* Painter::Impl::svg_texture(const std::string& path, double pw, do
     fail(path, "the file is not an SVG picture");
     return nullptr;
   }
-  std::uint64_t t0 = SDL_GetPerformanceCounter();
   auto aspect = svg_aspect.find(path);
-  SDL_Surface* s = rasterise_cover(
-      *src, want_w, want_h,
-      aspect != svg_aspect.end() ? std::optional<double>(aspect->second) : std::nullopt,
-      max_texture);
+  const std::optional<double> known =
+      aspect != svg_aspect.end() ? std::optional<double>(aspect->second) : std::nullopt;
+  // A silhouette is the picture's raster whitened.
+  auto finish = [white](SDL_Surface* s) {
+    if (white && s != nullptr) {
+      s = to_argb(s);
+      if (s != nullptr) whiten(s);
+    }
+    return s;
+  };
+  // A large raster a band at a time, the last raster of the picture or a quick small one
+  // standing in for it until its last band is made.
+  const std::optional<SvgView> view =
+      budget_ms > 0 && static_cast<long long>(want_w) * want_h > kBandAbove ? svg_view(*src)
+                                                                            : std::nullopt;
+  if (view) {
+    auto last = last_raster.find(slot);
+    CachedTexture* stand_in =
+        last != last_raster.end() ? cache.find(last->second, draw_number) : nullptr;
+    if (stand_in == nullptr) {
+      const double k =
+          std::sqrt(static_cast<double>(kQuickPixels) / (static_cast<double>(want_w) * want_h));
+      const int qw = std::max(1, static_cast<int>(want_w * k));
+      const int qh = std::max(1, static_cast<int>(want_h * k));
+      const std::string quick = svg_key(white, qw, qh, path);
+      stand_in = cache.find(quick, draw_number);
+      if (stand_in == nullptr) {
+        SDL_Surface* q =
+            timed([&] { return finish(rasterise_cover(*src, qw, qh, known, max_texture)); });
+        stand_in = q != nullptr ? store(quick, q, 0, 0, nullptr, true) : nullptr;
+      }
+      if (stand_in != nullptr) {
+        last_raster[slot] = quick;
+        incomplete = true;
+        return stand_in;
+      }
+    } else if (SDL_Surface* whole = next_bands(slot, wanted, *src, *view, want_w, want_h)) {
+      CachedTexture* t = store(wanted, finish(whole), 0, 0, nullptr, true);
+      if (t != nullptr) last_raster[slot] = wanted;
+      return t;
+    } else if (banding.count(slot) != 0) {
+      incomplete = true;
+      return stand_in;
+    }
+    // A band that cannot be made: the whole raster at once, as for any picture.
+  }
+  SDL_Surface* s = timed([&] { return rasterise_cover(*src, want_w, want_h, known, max_texture); });
   if (s == nullptr || s->w <= 0 || s->h <= 0) {
     if (s != nullptr) SDL_FreeSurface(s);
     fail(path, IMG_GetError());
     return nullptr;
   }
   svg_aspect.emplace(path, static_cast<double>(s->w) / s->h);
-  if (white) {
-    s = to_argb(s);
-    if (s != nullptr) whiten(s);
-  }
-  CachedTexture* t = store(wanted, s, 0, 0, nullptr, true);
-  spent_ms += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-              static_cast<double>(SDL_GetPerformanceFrequency());
+  CachedTexture* t = timed([&] { return store(wanted, finish(s), 0, 0, nullptr, true); });
   if (t != nullptr) last_raster[slot] = wanted;
   return t;
+}
+
+// The next bands of a large raster: at least one each draw, more while the budget lasts. The
+// raster is the picture's view stretched over w x h, as it shows. A band that cannot be made
+// drops the work (nullptr, and no work left for the picture).
+SDL_Surface* Painter::Impl::next_bands(const std::string& slot, const std::string& wanted,
+                                       const std::vector<char>& src, const SvgView& view, int w,
+                                       int h) {
+  std::unique_ptr<Banding>& job = banding[slot];
+  if (!job || job->key != wanted) {
+    job = std::make_unique<Banding>();
+    job->key = wanted;
+    job->pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  }
+  const int rows = std::max(1, static_cast<int>(kBandPixels / w));
+  bool made = job->pixels != nullptr;
+  while (made && job->next_row < h) {
+    const int n = std::min(rows, h - job->next_row);
+    made = timed([&] {
+      SDL_Surface* band = rasterise_band(src, view, w, h, job->next_row, n);
+      if (band == nullptr) return false;
+      SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_NONE);
+      SDL_Rect at{0, job->next_row, w, n};
+      const bool copied = SDL_BlitSurface(band, nullptr, job->pixels, &at) == 0;
+      SDL_FreeSurface(band);
+      return copied;
+    });
+    job->next_row += n;
+    if (spent_ms >= budget_ms) break;
+  }
+  if (!made) {
+    banding.erase(slot);
+    return nullptr;
+  }
+  if (job->next_row < h) return nullptr;
+  SDL_Surface* whole = job->pixels;
+  job->pixels = nullptr;
+  banding.erase(slot);
+  return whole;
 }
 
 // A PNG (or other bitmap) picture at its own size, loaded once.

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/sdl/pixels.h"
@@ -116,6 +118,121 @@ SDL_Surface* rasterise_cover(const std::vector<char>& src, int want_w, int want_
     SDL_FreeSurface(s);
     s = raster(most_w, want_h);
   }
+  return s;
+}
+
+namespace {
+
+// The root element's opening tag: where it starts and just past its closing '>' (quoted
+// values may hold a '>'); npos when there is none.
+std::pair<std::size_t, std::size_t> root_tag(std::string_view text) {
+  std::size_t at = 0;
+  while ((at = text.find("<svg", at)) != std::string_view::npos) {
+    const std::size_t after = at + 4;
+    if (after < text.size() &&
+        (std::isspace(static_cast<unsigned char>(text[after])) != 0 || text[after] == '>')) {
+      break;
+    }
+    at = after;
+  }
+  if (at == std::string_view::npos) return {at, at};
+  char quote = 0;
+  for (std::size_t i = at + 4; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return {at, i + 1};
+    }
+  }
+  return {std::string_view::npos, std::string_view::npos};
+}
+
+// The attribute `name` of a tag: the span of ` name="value"` (from the blank before it) and
+// its value; npos when the tag has none.
+struct Attribute {
+  std::size_t from = std::string_view::npos, to = 0;
+  std::string_view value;
+};
+Attribute attribute(std::string_view tag, std::string_view name) {
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || std::isspace(static_cast<unsigned char>(tag[at - 1])) == 0) continue;
+    std::size_t i = at + name.size();
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])) != 0) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])) != 0) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const std::size_t end = tag.find(tag[i], i + 1);
+    if (end == std::string_view::npos) return {};
+    return {at - 1, end + 1, tag.substr(i + 1, end - i - 1)};
+  }
+  return {};
+}
+
+// The numbers of an attribute's value, separated by blanks or commas; a unit of "px" allowed
+// after a number.
+std::vector<double> numbers_of(std::string_view value) {
+  std::vector<double> out;
+  std::string text(value);
+  const char* p = text.c_str();
+  while (*p != 0) {
+    while (*p == ',' || std::isspace(static_cast<unsigned char>(*p)) != 0) ++p;
+    if (*p == 0) break;
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    if (end == p || !std::isfinite(v)) return {};
+    out.push_back(v);
+    p = end;
+    if (p[0] == 'p' && p[1] == 'x') p += 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<SvgView> svg_view(const std::vector<char>& src) {
+  const std::string_view text(src.data(), src.size());
+  auto [from, to] = root_tag(text);
+  if (from == std::string_view::npos) return std::nullopt;
+  const std::string_view tag = text.substr(from, to - from);
+  std::vector<double> box = numbers_of(attribute(tag, "viewBox").value);
+  if (box.size() == 4 && box[2] > 0 && box[3] > 0) return SvgView{box[0], box[1], box[2], box[3]};
+  std::vector<double> w = numbers_of(attribute(tag, "width").value);
+  std::vector<double> h = numbers_of(attribute(tag, "height").value);
+  if (w.size() == 1 && h.size() == 1 && w[0] > 0 && h[0] > 0) return SvgView{0, 0, w[0], h[0]};
+  return std::nullopt;
+}
+
+SDL_Surface* rasterise_band(const std::vector<char>& src, const SvgView& view, int w, int h, int y0,
+                            int rows) {
+  if (w <= 0 || h <= 0 || rows <= 0 || y0 < 0 || y0 + rows > h) return nullptr;
+  const std::string_view text(src.data(), src.size());
+  auto [from, to] = root_tag(text);
+  if (from == std::string_view::npos) return nullptr;
+  std::string tag(text.substr(from, to - from));
+  for (const char* name : {"width", "height", "viewBox", "preserveAspectRatio"}) {
+    Attribute a = attribute(tag, name);
+    if (a.from != std::string_view::npos) tag.erase(a.from, a.to - a.from);
+  }
+  const double per_row = view.h / h;
+  char sized[256];
+  std::snprintf(sized, sizeof sized,
+                " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" "
+                "preserveAspectRatio=\"none\"",
+                w, rows, view.x, view.y + y0 * per_row, view.w, rows * per_row);
+  tag.insert(4, sized);
+  std::string band;
+  band.reserve(src.size() + 128);
+  band.append(text.substr(0, from));
+  band.append(tag);
+  band.append(text.substr(to));
+  SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
+  if (rw == nullptr) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, rows);
+  SDL_RWclose(rw);
   return s;
 }
 

@@ -40,6 +40,21 @@ SDL_Surface* rasterise_cover(const std::vector<char>& src, int want_w, int want_
 // kMaxRasterPixels.
 std::pair<int, int> raster_size(double pw, double ph, int max_texture);
 
+// The area of an SVG's own coordinates that its picture shows: its root's viewBox, or else its
+// width and height from the origin.
+struct SvgView {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+// The view of an SVG's root element; none when the root names neither a viewBox nor a width and
+// height in plain numbers.
+std::optional<SvgView> svg_view(const std::vector<char>& src);
+
+// Rows `y0` .. `y0 + rows` of the SVG's picture rasterised at w x h (the view stretched over it),
+// as a w x rows surface: the root's size and view are rewritten to that band of the view, so a
+// large raster can be made a band at a time and each band costs what its pixels cost.
+SDL_Surface* rasterise_band(const std::vector<char>& src, const SvgView& view, int w, int h, int y0,
+                            int rows);
+
 // The cache key of an SVG raster.
 std::string svg_key(bool white, int w, int h, const std::string& path);
 

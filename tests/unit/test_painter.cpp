@@ -681,6 +681,53 @@ TEST(NewPictureBudgetTest, HeavyScenesShowOverSeveralDrawsAndEachDrawMakesOneAtL
   SDL_FreeSurface(s);
 }
 
+// A full-screen picture on a large output, under a raster budget: a quick small raster shows
+// first, then the picture is made a band at a time, one band a draw at the smallest budget, and
+// the finished picture matches the one made at once, rows and edges in their places. A root
+// that names its view with a comma, in single quotes, after an attribute ending in "width",
+// is read the same.
+TEST(BandedRasterTest, ALargePictureShowsQuicklyThenSharpBandByBand) {
+  ScratchFile svg("painter_bands.svg");
+  std::ofstream(svg.path)
+      << "<svg xmlns='http://www.w3.org/2000/svg' stroke-width='3' viewBox='0,0 80,48' "
+         "width='80' height='48'><rect width='80' height='48' fill='#203040'/>"
+         "<rect x='0' y='11' width='80' height='3' fill='#f0c040'/>"
+         "<circle cx='40' cy='24' r='17' fill='#c03030'/>"
+         "<rect x='0' y='40' width='80' height='0.5' fill='#ffffff'/></svg>";
+  runtime::Runtime rt;
+  add_picture(rt, svg.path, {0, 0, 800, 480});
+  auto surface = [] {
+    return SDL_CreateRGBSurfaceWithFormat(0, 1600, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  };
+  SDL_Surface* once = surface();
+  SDL_Surface* banded = surface();
+  {
+    platform::sdl::Painter whole(once);
+    whole.draw(rt.stage());
+    EXPECT_FALSE(whole.incomplete());
+    platform::sdl::Painter painter(banded);
+    painter.set_raster_budget_ms(1e-9);
+    const int bands = (960 + 100000 / 1600 - 1) / (100000 / 1600);
+    int draws = 0;
+    do {
+      painter.draw(rt.stage());
+      ++draws;
+    } while (painter.incomplete() && draws < 100);
+    EXPECT_EQ(draws, 1 + bands);
+    Pixels a(SDL_DuplicateSurface(once)), b(SDL_DuplicateSurface(banded));
+    int differ = 0;
+    for (int y = 0; y < 960; ++y) {
+      for (int x = 0; x < 1600; x += 7) differ += near(a.at(x, y), b.at(x, y), 24) ? 0 : 1;
+    }
+    EXPECT_LT(differ, 40) << "pixels unlike the picture made at once";
+    EXPECT_TRUE(near(b.at(800, 480), Color::rgb(0xc03030)));
+    EXPECT_TRUE(near(b.at(50, 250), Color::rgb(0xf0c040), 40));
+    EXPECT_TRUE(near(b.at(50, 300), Color::rgb(0x203040)));
+  }
+  SDL_FreeSurface(once);
+  SDL_FreeSurface(banded);
+}
+
 // A whole play's worth of full-screen pictures, each shown once in turn: the rasters kept stay
 // within a few screenfuls of the output and the prepared ones within theirs, and a picture
 // dropped long ago is made again when it shows again.
