@@ -32,7 +32,8 @@ void Painter::Impl::fail(const std::string& path, const std::string& why) {
 // the larger of the two scales is used and the picture is stretched along the other.
 CachedTexture* Painter::Impl::svg_texture(const std::string& path, double pw, double ph,
                                           bool white) {
-  auto [want_w, want_h] = raster_size(pw, ph, max_texture);
+  const auto [raster_w, raster_h] = raster_size(pw, ph, max_texture);
+  const int want_w = raster_w, want_h = raster_h;  // lambdas below take them
   key = svg_key(white, want_w, want_h, path);
   if (CachedTexture* t = cache.find(key, draw_number)) return t;
   std::string wanted = key;
