@@ -102,7 +102,7 @@ void accepted(DisplayObject& obj) {
 }
 
 void touched(DisplayObject& obj) {
-  glow_for(obj, light_for(obj, kPressLight), kPressTime);
+  glow_for(obj, light_for(obj, kPressLight), kYesTime);
 }
 
 void refused(DisplayObject& obj) {
@@ -162,25 +162,49 @@ void stop_refused(DisplayObject& obj) {
   }
 }
 
-void say(DisplayObject& obj, const std::string& name, const std::string& words, Millis ms) {
-  if (obj.destroyed()) return;
-  if (ObjectPtr old = obj.find(name); old && old->parent() == &obj) old->destroy();
+namespace {
+
+// The note panel of `say`, just above `obj` (below the clock and clear of the bar), made and put
+// in `into` at `index` (past the end: on top); a note of that name there before goes.
+void say_in(DisplayObject& obj, DisplayObject& into, std::size_t index, const std::string& name,
+            const std::string& words, Millis ms) {
+  for (const ObjectPtr& child : into.children()) {
+    if (child->name() == name) {
+      child->destroy();
+      break;
+    }
+  }
   runtime::Runtime& rt = obj.runtime();
   const double w = std::clamp(11.0 * static_cast<double>(words.size()), 220.0, 760.0), h = 36;
   auto note = note_panel(rt, name, w, h, 18, false, words);
-  // Just above the object, below the clock and clear of the bar.
   runtime::Rect b = obj.stage_bounds();
   runtime::Point at{std::clamp(b.centre().x, w / 2 + 8, runtime::kStageWidth - w / 2 - 8),
                     std::clamp(b.y - h / 2 - 6, 46.0, runtime::kStageHeight - 120)};
-  note->set_position(obj.stage_to_local(at));
-  obj.add_child(note);
+  note->set_position(into.stage_to_local(at));
+  into.add_child_at(note, std::min(index, into.children().size()));
   std::weak_ptr<DisplayObject> weak = note;
   rt.delay(
       ms,
       [weak] {
         if (auto n = weak.lock(); n && !n->destroyed()) n->destroy();
       },
-      obj.scope());
+      into.scope());
+}
+
+}  // namespace
+
+void say(DisplayObject& obj, const std::string& name, const std::string& words, Millis ms) {
+  if (obj.destroyed()) return;
+  say_in(obj, obj, obj.children().size(), name, words, ms);
+}
+
+void say_beside(DisplayObject& obj, const std::string& name, const std::string& words, Millis ms) {
+  DisplayObject* parent = obj.parent();
+  if (obj.destroyed() || parent == nullptr) return;
+  const auto& siblings = parent->children();
+  std::size_t index = 0;
+  while (index < siblings.size() && siblings[index].get() != &obj) ++index;
+  say_in(obj, *parent, index + 1, name, words, ms);
 }
 
 void set_lit(DisplayObject& obj, bool lit) {

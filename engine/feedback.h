@@ -71,6 +71,11 @@ void stop_refused(runtime::DisplayObject& obj);
 void say(runtime::DisplayObject& obj, const std::string& name, const std::string& words,
          runtime::Millis ms = kSayTime);
 
+// The same line for an object whose bounds a rule reads (a target that takes a dropped item):
+// the panel joins the object's parent, just above it, so that the object's bounds stay its own.
+void say_beside(runtime::DisplayObject& obj, const std::string& name, const std::string& words,
+                runtime::Millis ms = kSayTime);
+
 // A control that holds a state: lit (a glow that stays) or out.
 // Its field `lit` says which (1 or 0), for scripts.
 void set_lit(runtime::DisplayObject& obj, bool lit);

@@ -25,6 +25,9 @@ void once_on(runtime::DisplayObject& obj, EventType type, std::function<void()> 
 
 // What a dial box or a button box says when it is set to its code before its clue was seen.
 constexpr const char* kClueNote = "clue_note";
+// What a target that waits for an item says when it is tapped.
+constexpr const char* kItemNote = "item_note";
+constexpr const char* kItemWords = "Something from your bar goes here";
 constexpr const char* kClueWords = "Find this lock's clue first";
 
 class TargetKind : public ClipKind {
@@ -80,7 +83,10 @@ class TargetKind : public ClipKind {
           // A tap on what waits for an item answers that it is something; only an item does it.
           Clip* self = &c;
           c.on(EventType::Press, [this, g, self](runtime::Event&) {
-            if (!done(g->var()) && self->current_frame() == 1) feedback::touched(*self);
+            if (!done(g->var()) && self->current_frame() == 1) {
+              feedback::touched(*self);
+              feedback::say_beside(*self, kItemNote, kItemWords);
+            }
           });
         },
         [this, g](Clip& c) { show_placed(c, g->var()); });

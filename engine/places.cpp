@@ -23,6 +23,9 @@ namespace {
 // What the dark face of a ring puzzle says when a piece moves while its gate is shut.
 constexpr const char* kGateNote = "gate_note";
 constexpr const char* kGateWords = "No power yet: these moves do not count";
+// What a slot rotation says when a piece that turns no ring is pressed.
+constexpr const char* kTurnNote = "turn_note";
+constexpr const char* kTurnWords = "Only a ringed piece turns its loop";
 
 // Children `base` + 1 .. `base` + `count`, each checked.
 std::vector<std::string> bind_children(KindBinder& b, const std::string& base, int count) {
@@ -545,6 +548,7 @@ class RotationKind : public PlacePuzzle {
     const SlotRing* ring = ring_from(static_cast<int>(pressed.field("val")));
     if (ring == nullptr) {
       feedback::refused(pressed);
+      feedback::say(puzzle, kTurnNote, kTurnWords);
       return;
     }
     std::vector<ObjectPtr> pieces = find_all(puzzle, pieces_);

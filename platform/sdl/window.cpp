@@ -21,8 +21,14 @@ constexpr int kWindowHeight = 480;
 // Time a draw may spend on new raster sizes of pictures already shown, so animation stays even.
 constexpr double kRasterBudgetMs = 8;
 // Time a draw may spend on pictures not shown before; a real scene's new pictures take far less,
-// and a heavier scene shows in parts over a few turns of the loop, which stays responsive.
+// and a heavier scene shows in parts over a few turns of the loop, which stays responsive. In
+// the browser no worker prepares a scene's pictures ahead, so each turn takes fewer of them
+// (a phone's frame should stay within 50 ms).
+#if defined(__EMSCRIPTEN__)
+constexpr double kNewPictureBudgetMs = 24;
+#else
 constexpr double kNewPictureBudgetMs = 100;
+#endif
 #if defined(__GLIBC__)
 // Allocations from this size up get memory of their own (a raster of 256 x 256 pixels and up).
 constexpr int kOwnMappingBytes = 256 * 1024;

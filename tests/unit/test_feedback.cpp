@@ -30,9 +30,8 @@ TEST(Feedback, AnswersOnTargetsGlowAHaloIfSmallAndALightFromInsideIfLarge) {
   } cases[] = {
       {"a piece accepted", feedback::accepted, 50, false, feedback::kYesLight, feedback::kYesTime},
       {"a box accepting", feedback::accepted, 300, true, feedback::kYesLight, feedback::kYesTime},
-      {"a socket tapped", feedback::touched, 50, false, feedback::kPressLight,
-       feedback::kPressTime},
-      {"a lock tapped", feedback::touched, 300, true, feedback::kPressLight, feedback::kPressTime},
+      {"a socket tapped", feedback::touched, 50, false, feedback::kPressLight, feedback::kYesTime},
+      {"a lock tapped", feedback::touched, 300, true, feedback::kPressLight, feedback::kYesTime},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -157,13 +157,19 @@ TEST_F(KindsTest, ATargetWaitsPlaysUnderTheLockAndOffersItsItem) {
   auto door = clip("door");
   EXPECT_EQ(door->current_frame(), 1);
   EXPECT_FALSE(door->playing());
-  // A tap while it waits answers with a short light and does nothing else (on a door drawn by
-  // a picture of its own, as a game's locks are: one of no art takes no press).
+  // A tap while it waits answers with a short light and a line saying that an item goes there,
+  // and does nothing else (on a door drawn by a picture of its own, as a game's locks are: one
+  // of no art takes no press).
   door->set_paint(runtime::Paint::picture("door.svg", {-100, -100, 200, 200}));
   press("door");
   EXPECT_TRUE(door->glow());
+  // The line stands beside the door, not in it: the door's bounds, which a drop is tested
+  // against, stay its own.
+  EXPECT_FALSE(door->find("item_note"));
+  ASSERT_TRUE(door->parent()->find("item_note"));
+  EXPECT_EQ(door->parent()->find("item_note")->parent(), door->parent());
   EXPECT_EQ(door->current_frame(), 1);
-  rt_.advance(feedback::kPressTime);
+  rt_.advance(feedback::kYesTime);
   EXPECT_FALSE(door->glow());
   root_->var().set_flag("key1Hitted", true);
   door->goto_and_play(2);

@@ -463,10 +463,11 @@ TEST_F(PlacesTest, TheBagsSixPressesSolveItFromTheStart) {
 }
 
 // A piece in a ring's first slot lights at its press; any other says no with a shake that ends
-// upright, and the rings stay as they were.
+// upright and a line on which pieces turn, and the rings stay as they were.
 TEST_F(PlacesTest, TheBagsPiecesAnswerEveryPress) {
   root_->go("p3");
   press("bag1.b3");  // in slot 2
+  ASSERT_TRUE(clip("bag1")->find("turn_note"));
   fixture::expect_said_no(rt_, *obj("bag1.b3"));
   EXPECT_EQ(field("bag1.b3", "val"), 2);
   EXPECT_FALSE(root_->input_locked());
