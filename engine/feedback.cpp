@@ -201,10 +201,7 @@ void say(DisplayObject& obj, const std::string& name, const std::string& words, 
 void say_beside(DisplayObject& obj, const std::string& name, const std::string& words, Millis ms) {
   DisplayObject* parent = obj.parent();
   if (obj.destroyed() || parent == nullptr) return;
-  const auto& siblings = parent->children();
-  std::size_t index = 0;
-  while (index < siblings.size() && siblings[index].get() != &obj) ++index;
-  say_in(obj, *parent, index + 1, name, words, ms);
+  say_in(obj, *parent, parent->children().size(), name, words, ms);
 }
 
 void set_lit(DisplayObject& obj, bool lit) {

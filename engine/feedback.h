@@ -71,8 +71,9 @@ void stop_refused(runtime::DisplayObject& obj);
 void say(runtime::DisplayObject& obj, const std::string& name, const std::string& words,
          runtime::Millis ms = kSayTime);
 
-// The same line for an object whose bounds a rule reads (a target that takes a dropped item):
-// the panel joins the object's parent, just above it, so that the object's bounds stay its own.
+// The same line for an object whose bounds a rule reads (a target that takes a dropped item), or
+// one low among its siblings (a remark): the panel joins the object's parent, on top of its
+// children, so that the object's bounds stay its own and nothing covers the line.
 void say_beside(runtime::DisplayObject& obj, const std::string& name, const std::string& words,
                 runtime::Millis ms = kSayTime);
 

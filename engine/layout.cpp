@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/feedback.h"
 #include "runtime/runtime.h"
 #include "runtime/words.h"
 
@@ -49,6 +50,8 @@ constexpr double kMaxTurn = 36000;  // degrees: a hundred turns
 constexpr double kMaxTextSize = 1000;
 constexpr std::size_t kMaxTextLength = 4096;
 constexpr int kMaxClipDepth = 32;
+// The line a remark's press shows.
+constexpr const char* kRemarkNote = "remark_note";
 // The most objects one clip or one scene may make, its clips' children counted in: far beyond
 // any real game (its fullest scene makes about a hundred), and few enough that a clip whose
 // children fan out into many copies of another cannot fill the memory when its scene shows.
@@ -93,6 +96,15 @@ bool put_options(const std::vector<Word>& w, std::size_t i, bool in_clip, NodeSp
     } else if (o == "hidden") {
       n->hidden = true;
       ++i;
+    } else if (o == "remark") {
+      if (i + 1 >= w.size() || !w[i + 1].quoted || w[i + 1].text.empty()) {
+        return *error = "'remark' wants a quoted text", false;
+      }
+      if (w[i + 1].text.size() > kMaxTextLength) {
+        return *error = "a remark is at most " + std::to_string(kMaxTextLength) + " bytes", false;
+      }
+      n->remark = w[i + 1].text;
+      i += 2;
     } else if (o == "clip" && i + 1 < w.size()) {
       n->clip = w[i + 1].text;
       i += 2;
@@ -587,6 +599,17 @@ runtime::ObjectPtr build_node(runtime::Runtime& rt, const NodeSpec& node, const 
   obj->set_position({r.x + r.w / 2, r.y + r.h / 2});
   obj->set_mouse_enabled(node.takes_input);
   obj->set_visible(!node.hidden);
+  if (!node.remark.empty()) {
+    // A clear box where there is no art, so that the whole rectangle takes the press.
+    if (node.art.empty() && node.clip.empty()) {
+      obj->set_paint(runtime::Paint::box(centred, runtime::Color{0, 0, 0, 0}));
+    }
+    obj->set_mouse_enabled(true);
+    runtime::DisplayObject* self = obj.get();
+    obj->on(runtime::EventType::Press, [self, words = node.remark](runtime::Event&) {
+      feedback::say_beside(*self, kRemarkNote, words);
+    });
+  }
   return obj;
 }
 

@@ -16,7 +16,12 @@
 // the rectangle X Y W H of its parent (top-left corner and size); its origin is the rectangle's
 // centre. Options: `static` (takes no input), `hidden`, `frames A-B` (inside a clip layout; a
 // scene's objects are on its one frame), `clip LAYOUT`, and `key F X Y [SX SY ROT ALPHA] [~]`
-// (a pose at frame F, its rectangle's top-left at X Y; ~ moves it evenly to the next key).
+// (a pose at frame F, its rectangle's top-left at X Y; ~ moves it evenly to the next key), and
+// `remark "TEXT"`: a press on it says TEXT in a line just above it for a moment (a thing of the
+// scene that does nothing else: a window, a painting, a lamp), so that no tap goes unanswered.
+// An object with a remark takes input even when `static`, and one of no art takes presses over
+// its whole rectangle. Put remarks before the objects that do something, so that those stay on
+// top.
 //
 // A repeat says lines once that would be written out with only numbers changing:
 //
@@ -68,6 +73,7 @@ struct NodeSpec {
   int last = 1;
   std::vector<runtime::Keyframe> keys;  // in the parent's space, origin poses
   std::string clip;                     // clip layout name, empty for a plain object
+  std::string remark;                   // what a press on it says, empty for nothing
   // Text nodes.
   std::string text;
   runtime::TextStyle style;

@@ -66,6 +66,39 @@ TEST(Layout, BuildsObjectsCentredOnTheirRectanglesAndClipsWithTheirFrames) {
   EXPECT_NE(door->find("open"), nullptr);
 }
 
+// A thing of the scene with a remark says it above itself, on top of the scene, at a press; it
+// takes the press even when static or of no art, and one of no art over its whole rectangle.
+TEST(Layout, ARemarkIsSaidAboveItsThingAtAPress) {
+  std::string error;
+  auto layout = parse_layout("layout.txt",
+                             "scene p1\n"
+                             "  put window rooms/window.svg 300 40 100 120 static remark "
+                             "\"Dusk over the hills.\"\n"
+                             "  put shelf - 500 100 120 60 remark \"Dusty books.\"\n"
+                             "  put hit1 rooms/drawer.svg 320 60 40 40\n",
+                             &error);
+  ASSERT_TRUE(layout) << error;
+  runtime::Runtime rt;
+  auto scene = rt.make<runtime::DisplayObject>("scene");
+  rt.stage().add_child(scene);
+  for (const NodeSpec& n : layout->scene("p1")->nodes) {
+    scene->add_child(build_node(rt, n, *layout, ""));
+  }
+  // The drawer, on top, keeps its presses; beside it the window takes them.
+  EXPECT_EQ(rt.stage().hit_test({340, 80})->name(), "hit1");
+  EXPECT_EQ(rt.stage().hit_test({310, 150})->name(), "window");
+  EXPECT_EQ(rt.stage().hit_test({505, 155})->name(), "shelf");
+  rt.stage().pointer_down({310, 150});
+  rt.stage().pointer_up({310, 150});
+  auto note = scene->find("remark_note");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->parent(), scene.get());
+  EXPECT_EQ(scene->children().back(), note);
+  EXPECT_FALSE(scene->find("window")->find("remark_note"));
+  rt.advance(3000);
+  EXPECT_FALSE(scene->find("remark_note"));
+}
+
 // Everything a layout says of a node but the line it was read from, to compare nodes by.
 std::string describe(const NodeSpec& n) {
   std::ostringstream o;
@@ -75,8 +108,8 @@ std::string describe(const NodeSpec& n) {
   o << (n.kind == NodeSpec::Kind::Text ? "text " : "put ") << n.name << " '" << n.art << "' " << r.x
     << " " << r.y << " " << r.w << " " << r.h << " input " << n.takes_input << " hidden "
     << n.hidden << " frames " << n.first << "-" << n.last << " clip '" << n.clip << "' text '"
-    << n.text << "' style " << s.size << " " << int{s.color.r} << "," << int{s.color.g} << ","
-    << int{s.color.b} << " " << s.bold << " " << static_cast<int>(s.align);
+    << n.text << "' remark '" << n.remark << "' style " << s.size << " " << int{s.color.r} << ","
+    << int{s.color.g} << "," << int{s.color.b} << " " << s.bold << " " << static_cast<int>(s.align);
   for (const runtime::Keyframe& k : n.keys) {
     o << " key " << k.frame << " " << k.x << " " << k.y << " " << k.scale_x << " " << k.scale_y
       << " " << k.rotation << " " << k.alpha << " " << k.tween;
@@ -159,6 +192,8 @@ TEST(Layout, ErrorsNameTheFileAndTheLine) {
       {"scene p1\n  put a b.svg 0 0 ten 1\n", "f.txt:2: 'ten' is not a number"},
       {"scene p1\n  put a b.svg 0 0 1\n", "f.txt:2: 'put' wants NAME ART X Y W H"},
       {"scene p1\n  put a b.svg 0 0 1 1 sparkle\n", "f.txt:2: unknown option 'sparkle'"},
+      {"scene p1\n  put a b.svg 0 0 1 1 remark\n", "f.txt:2: 'remark' wants a quoted text"},
+      {"scene p1\n  put a b.svg 0 0 1 1 remark old\n", "f.txt:2: 'remark' wants a quoted text"},
       {"scene p1\n  put a b.svg 0 0 1 1 frames 1-2\n",
        "f.txt:2: 'frames' is for the children of a clip layout"},
       {"scene p1\nscene p1\n", "f.txt:2: scene 'p1' again"},
