@@ -164,7 +164,7 @@ void stop_refused(DisplayObject& obj) {
 
 namespace {
 
-// The note panel of `say`, just above `obj` (below the clock and clear of the bar), made and put
+// The note panel of `say` by `obj` (clear of the top controls and of the bar), made and put
 // in `into` at `index` (past the end: on top); a note of that name there before goes.
 void say_in(DisplayObject& obj, DisplayObject& into, std::size_t index, const std::string& name,
             const std::string& words, Millis ms) {
@@ -177,9 +177,14 @@ void say_in(DisplayObject& obj, DisplayObject& into, std::size_t index, const st
   runtime::Runtime& rt = obj.runtime();
   const double w = std::clamp(11.0 * static_cast<double>(words.size()), 220.0, 760.0), h = 36;
   auto note = note_panel(rt, name, w, h, 18, false, words);
+  // Just above the object; where that would reach the home button, the options and the clock
+  // (the top 72 units), just below it; where that would reach the bar, just under the top band.
+  constexpr double kTopBand = 72, kBarTop = 404;
   runtime::Rect b = obj.stage_bounds();
-  runtime::Point at{std::clamp(b.centre().x, w / 2 + 8, runtime::kStageWidth - w / 2 - 8),
-                    std::clamp(b.y - h / 2 - 6, 46.0, runtime::kStageHeight - 120)};
+  double y = b.y - h / 2 - 6;
+  if (y - h / 2 < kTopBand) y = b.y + b.h + h / 2 + 6;
+  if (y + h / 2 > kBarTop) y = kTopBand + h / 2 + 4;
+  runtime::Point at{std::clamp(b.centre().x, w / 2 + 8, runtime::kStageWidth - w / 2 - 8), y};
   note->set_position(into.stage_to_local(at));
   into.add_child_at(note, std::min(index, into.children().size()));
   std::weak_ptr<DisplayObject> weak = note;

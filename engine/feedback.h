@@ -65,9 +65,10 @@ void pressed_keeping_glow(runtime::DisplayObject& obj);
 // Ends those answers at once: no shake, no light.
 void stop_refused(runtime::DisplayObject& obj);
 
-// A short line of words on a dark panel just above the object, for `ms`: what the screen says
-// when a press is taken but cannot do its work yet. The panel is the object's child `name`, on top
-// of its other children and taking no input; saying it again starts it afresh.
+// A short line of words on a dark panel just above the object (below it near the top of the
+// stage, so that the home button, the options and the clock stay clear), for `ms`: what the screen
+// says when a press is taken but cannot do its work yet. The panel is the object's child `name`, on
+// top of its other children and taking no input; saying it again starts it afresh.
 void say(runtime::DisplayObject& obj, const std::string& name, const std::string& words,
          runtime::Millis ms = kSayTime);
 
