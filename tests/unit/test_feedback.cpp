@@ -46,6 +46,39 @@ TEST(Feedback, AnswersOnTargetsGlowAHaloIfSmallAndALightFromInsideIfLarge) {
   }
 }
 
+// A line said by a thing stands just above it; by a thing near the top of the stage, just below
+// it, clear of the home button, the options and the clock; by a thing as tall as the scene, just
+// under the top band. Said beside a thing, it joins the thing's parent on top and leaves the
+// thing's bounds as they were. It goes after its time.
+TEST(Feedback, ALineStandsByItsThingClearOfTheTopControlsAndTheBar) {
+  struct Case {
+    const char* name;
+    double y, h;  // the thing's middle and height (it is 100 wide, at x 400)
+    double note_top_at_least, note_bottom_at_most;
+  } cases[] = {
+      {"mid-stage: above", 250, 60, 72, 214},
+      {"near the top: below", 40, 40, 66, 400},
+      {"as tall as the scene: under the top band", 205, 400, 72, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime::Runtime rt;
+    ObjectPtr o = thing(rt, 100, c.h);
+    o->set_position({400, c.y});
+    const runtime::Rect before = o->stage_bounds();
+    feedback::say_beside(*o, "note", "Dusty books.");
+    ObjectPtr note = rt.stage().find("note");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(rt.stage().children().back(), note);
+    EXPECT_EQ(o->stage_bounds(), before);
+    const runtime::Rect at = note->stage_bounds();
+    EXPECT_GE(at.y, c.note_top_at_least);
+    EXPECT_LE(at.y + at.h, c.note_bottom_at_most);
+    rt.advance(feedback::kSayTime);
+    EXPECT_FALSE(rt.stage().find("note"));
+  }
+}
+
 TEST(Feedback, AShortAnswerOnALitControlGivesItsLightBack) {
   runtime::Runtime rt;
   ObjectPtr o = thing(rt, 80, 80);
