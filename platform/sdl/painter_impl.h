@@ -46,7 +46,7 @@ inline constexpr std::size_t kVariantEntries = 1024;
 // and each draw adds bands of about kBandPixels until the budget is spent. So a full-screen
 // picture on a large screen never holds one frame for the whole of its raster.
 inline constexpr long long kBandAbove = 600 * 1000;
-inline constexpr long long kQuickPixels = 120 * 1000;
+inline constexpr long long kQuickPixels = 40 * 1000;
 inline constexpr long long kBandPixels = 100 * 1000;
 
 // Pixels per local unit along the object's x and y axes.

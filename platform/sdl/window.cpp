@@ -25,7 +25,7 @@ constexpr double kRasterBudgetMs = 8;
 // the browser no worker prepares a scene's pictures ahead, so each turn takes fewer of them
 // (a phone's frame should stay within 50 ms).
 #if defined(__EMSCRIPTEN__)
-constexpr double kNewPictureBudgetMs = 24;
+constexpr double kNewPictureBudgetMs = 12;
 #else
 constexpr double kNewPictureBudgetMs = 100;
 #endif
