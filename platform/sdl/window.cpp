@@ -312,14 +312,21 @@ bool Window::handle(const SDL_Event& ev, runtime::Runtime& rt) {
 
 bool Window::turn(runtime::Runtime& rt, const std::function<bool()>& tick,
                   const std::function<runtime::Millis()>& clock) {
+  auto catch_up = [&] {
+    runtime::Millis target = clock();
+    if (time_limit_) target = std::min(target, time_limit_());
+    rt.advance_to(std::max(target, rt.now()));
+  };
+  // Input acts at the time it comes: the runtime first catches up with the clock (the frames
+  // and timers of a sleep), so that what a press starts plays from now and not from when the
+  // loop went to sleep, with its first frames run all at once.
+  catch_up();
   SDL_Event ev;
   while (SDL_PollEvent(&ev) != 0) {
     if (!handle(ev, rt)) return false;
   }
   flush_move(rt);
-  runtime::Millis target = clock();
-  if (time_limit_) target = std::min(target, time_limit_());
-  rt.advance_to(std::max(target, rt.now()));
+  catch_up();
   if (!tick()) return false;
   // The cursor depends on what lies under the pointer, which only input or a change moves.
   if (pointer_changed_ || rt.changes() != cursor_changes_) {
@@ -365,14 +372,13 @@ int Window::run(runtime::Runtime& rt, const std::function<bool()>& tick) {
   const runtime::Millis base = rt.now();
   const Uint64 start = SDL_GetTicks64();
   auto clock = [&] { return base + static_cast<runtime::Millis>(SDL_GetTicks64() - start); };
-  bool running = true;
-  while (running && turn(rt, tick, clock)) {
+  while (turn(rt, tick, clock)) {
     const runtime::Millis now = clock();
     const runtime::Millis wait = next_turn_time(rt, now) - now;
     if (wait <= 0) continue;
     const int ms = static_cast<int>(std::min<runtime::Millis>(wait, 1000));
-    SDL_Event ev;
-    if (SDL_WaitEventTimeout(&ev, ms) != 0) running = handle(ev, rt);
+    // An event ends the wait and stays queued for the next turn, which handles it on time.
+    SDL_WaitEventTimeout(nullptr, ms);
   }
   mixer_.set_reporter(nullptr);
   return 0;

@@ -83,12 +83,14 @@ class Window {
   // The renderer's name ("opengl", "software", ...).
   std::string renderer_name() const;
 
- private:
-  Window() = default;
-  // One turn of the loop: pending input, the clock to `clock()` (within the time limit), `tick`,
-  // the cursor and a redraw when the picture changed. False when the loop ends.
+  // One turn of the loop (`run` makes them; public for tests): the clock to `clock()` (within the
+  // time limit), then pending input, which so acts at the time it comes, `tick`, the cursor and
+  // a redraw when the picture changed. False when the loop ends.
   bool turn(runtime::Runtime& rt, const std::function<bool()>& tick,
             const std::function<runtime::Millis()>& clock);
+
+ private:
+  Window() = default;
   // When the next turn is due after one at `now`: when something can change next, or a script's
   // next command; sooner while a picture is still a stand-in.
   runtime::Millis next_turn_time(runtime::Runtime& rt, runtime::Millis now) const;

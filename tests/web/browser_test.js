@@ -665,21 +665,21 @@ async function plainMessages(browser) {
   await context.close();
 }
 
-// In another browser engine, by mouse: the title, The Study opened, its walkthrough's taps up to
-// its first drag (items taken, one dragged from the inventory bar onto its place), and the home
-// button back to the launcher. `page` has the few calls the checks make, in Playwright's shape;
-// `appLines` gives what the page and the app said.
+// In another browser engine, by touch (`input`, kMouse's shape) or by mouse: the title, The Study
+// opened, its walkthrough's taps up to its first drag (items taken, one dragged from the inventory
+// bar onto its place), and the home button back to the launcher. `page` has the few calls the
+// checks make, in Playwright's shape; `appLines` gives what the page and the app said.
 const kHome = [39, 39];
-async function playInEngine(name, page, appLines, plan) {
+async function playInEngine(name, page, appLines, plan, input = kMouse) {
   check((await titleShown(page)) > 0, `${name}: the title is drawn`);
   const firstDrag = plan.steps.findIndex((s) => s.what === 'drag');
   for (const s of plan.steps.slice(0, firstDrag + 1)) {
     const [from, to] = s.points.map((p) => onPage(page, p));
     const before = await page.screenshot();
     if (s.what === 'tap')
-      await kMouse.tap(page, from);
+      await input.tap(page, from);
     else
-      await kMouse.drag(page, from, to);
+      await input.drag(page, from, to);
     if (s.what === 'drag') {
       check(
           await differs(page, before), `${name}: an item dragged from the bar lands on its place`);
@@ -689,7 +689,7 @@ async function playInEngine(name, page, appLines, plan) {
   const stem = name.split(' ')[0].toLowerCase();
   fs.writeFileSync(path.join(out, `${stem}_game1_dragged.png`), await page.screenshot());
   const before = await page.screenshot();
-  await kMouse.tap(page, onPage(page, kHome));
+  await input.tap(page, onPage(page, kHome));
   check(await differs(page, before), `${name}: the home button leads back to the launcher`);
   fs.writeFileSync(path.join(out, `${stem}_home.png`), await page.screenshot());
   const errors = (await appLines()).filter((l) => /page error|escape-trio:/.test(l));
@@ -698,8 +698,9 @@ async function playInEngine(name, page, appLines, plan) {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Firefox ESR: Debian's firefox-esr, headless, driven over WebDriver BiDi by puppeteer-core. A
-// browser that cannot start here is reported with the reason.
+// Firefox ESR: Debian's firefox-esr, headless, driven over WebDriver BiDi by puppeteer-core, by
+// touch (its touch events on, as a phone's Firefox has them). A browser that cannot start here is
+// reported with the reason.
 async function firefox(plan) {
   const name = 'Firefox ESR';
   const executablePath = process.env.FIREFOX || '/usr/bin/firefox-esr';
@@ -713,7 +714,7 @@ async function firefox(plan) {
       browser: 'firefox',
       executablePath,
       headless: true,
-      extraPrefsFirefox: {'media.autoplay.default': 0}
+      extraPrefsFirefox: {'media.autoplay.default': 0, 'dom.w3c_touch_events.enabled': 1}
     });
   } catch (e) {
     console.log(`skip ${name}: it cannot start here (${e.message.split('\n')[0]})`);
@@ -725,6 +726,14 @@ async function firefox(plan) {
     const lines = [];
     raw.on('console', (m) => lines.push(m.text()));
     raw.on('pageerror', (e) => lines.push('page error: ' + e.message));
+    const touch = {
+      tap: (p, [x, y]) => raw.touchscreen.tap(x, y),
+      drag: async (p, from, to) => {
+        const finger = await raw.touchscreen.touchStart(...from);
+        for (let i = 1; i <= kDragSteps; i++) await finger.move(...between(from, to, i));
+        await finger.end();
+      },
+    };
     const page = {
       mouse: raw.mouse,
       evaluate: (fn, arg) => raw.evaluate(fn, arg),
@@ -734,8 +743,15 @@ async function firefox(plan) {
       viewportSize: () => ({width: 960, height: 576}),
     };
     await raw.goto(base);
-    await playInEngine(name, page, () => lines, plan);
-    figures.push(`${name} (${await browser.version()}): The Study to its first drag by mouse`);
+    // The touches the page saw, to know the play went by touch and not by mouse.
+    await raw.evaluate(() => {
+      window.touchesSeen = 0;
+      document.addEventListener('touchstart', () => window.touchesSeen++, {capture: true});
+    });
+    await playInEngine(name, page, () => lines, plan, touch);
+    const touches = await raw.evaluate(() => window.touchesSeen);
+    check(touches > 0, `${name}: the page saw the play's touches (${touches})`);
+    figures.push(`${name} (${await browser.version()}): The Study to its first drag by touch`);
   } finally {
     await browser.close();
   }
@@ -796,6 +812,7 @@ async function webkit(plan) {
         {actions: [{type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'}, actions}]});
     await call('POST', at('/window/rect'), {width: 960, height: 620});
     await call('POST', at('/url'), {url: base});
+
     const [width, height] = await run('return [innerWidth, innerHeight]');
     let x = 0, y = 0;
     const move = (px, py) => {
@@ -827,8 +844,11 @@ async function webkit(plan) {
     };
     // The app's lines, which the page keeps as it hands them to the console.
     await playInEngine(name, page, () => run('return window.pageLines.slice()'), plan);
+    // Its driver takes touch actions but hands them to the page as mouse events (no touchstart
+    // reaches it), so the play goes by mouse.
     figures.push(`${name} (MiniBrowser ${
-        session.capabilities.browserVersion}): The Study to its first drag by mouse`);
+        session.capabilities
+            .browserVersion}): The Study to its first drag by mouse (its driver's touch actions reach the page as mouse events)`);
   } finally {
     if (session) await call('DELETE', `/session/${session.sessionId}`).catch(() => {});
     driver.kill();
