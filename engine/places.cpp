@@ -382,17 +382,17 @@ class RingKind : public PlacePuzzle {
       ObjectPtr o = hole(k);
       return o && o->field("id") == 0;
     });
-    if (to == 0) {
-      feedback::refused_still(*start);
-      return;
-    }
-    feedback::pressed(*start);
-    // The piece moves, but with the gate shut no move wins: the dark face says so.
+    // With the gate shut no move wins: the dark face says so at any press.
     if (gate_.valid() && !game.var().flag(gate_) && !spec_.dark.empty()) {
       if (ObjectPtr dark = puzzle.find(spec_.dark)) {
         feedback::say(*dark, kGateNote, kGateWords);
       }
     }
+    if (to == 0) {
+      feedback::refused_still(*start);
+      return;
+    }
+    feedback::pressed(*start);
     hole(to)->set_field("id", 1);
     start->set_field("id", 0);
     showing->moving = true;
