@@ -150,8 +150,8 @@ void refused_keeping_glow(DisplayObject& obj, Millis ms) {
   glow_on_copy_for(obj, kNoLightName, halo(kNoLight, 3), ms);
 }
 
-void pressed_keeping_glow(DisplayObject& obj) {
-  glow_on_copy_for(obj, kPressLightName, halo(kPressLight, 3), kPressTime);
+void pressed_keeping_glow(DisplayObject& obj, Millis ms) {
+  glow_on_copy_for(obj, kPressLightName, halo(kPressLight, 3), ms);
 }
 
 void stop_refused(DisplayObject& obj) {

@@ -61,7 +61,7 @@ void glow_on_copy_for(runtime::DisplayObject& obj, const std::string& name,
 // The "no" for such an object: the red light on its copy `no_light` for `ms`, while it shakes.
 void refused_keeping_glow(runtime::DisplayObject& obj, runtime::Millis ms = kNoTime);
 // A press taken by such an object: the short light on its copy `press_light`.
-void pressed_keeping_glow(runtime::DisplayObject& obj);
+void pressed_keeping_glow(runtime::DisplayObject& obj, runtime::Millis ms = kPressTime);
 // Ends those answers at once: no shake, no light.
 void stop_refused(runtime::DisplayObject& obj);
 

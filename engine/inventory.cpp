@@ -437,7 +437,8 @@ struct Inventory::State {
           feedback::refused_keeping_glow(*item, feedback::kRefusedItemTime);
           if (refused_drop) refused_drop(at);
         } else {
-          feedback::pressed_keeping_glow(*item);
+          // As long as a "yes": a tap on an item is an act of its own, to be seen.
+          feedback::pressed_keeping_glow(*item, feedback::kYesTime);
         }
       }
     }
