@@ -25,10 +25,10 @@ void once_on(runtime::DisplayObject& obj, EventType type, std::function<void()> 
 
 // What a dial box or a button box says when it is set to its code before its clue was seen.
 constexpr const char* kClueNote = "clue_note";
+constexpr const char* kClueWords = "Find this lock's clue first";
 // What a target that waits for an item says when it is tapped.
 constexpr const char* kItemNote = "item_note";
 constexpr const char* kItemWords = "Something from your bar goes here";
-constexpr const char* kClueWords = "Find this lock's clue first";
 
 class TargetKind : public ClipKind {
  public:

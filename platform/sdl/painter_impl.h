@@ -86,7 +86,6 @@ struct Painter::Impl {
   // A large raster being made a band at a time: its key, its pixels so far and the next row.
   struct Banding {
     std::string key;
-    SvgView view;
     SDL_Surface* pixels = nullptr;
     int next_row = 0;
     Banding() = default;
